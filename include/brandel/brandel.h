@@ -1,0 +1,2 @@
+// The filter-design library: clock determination, magnitude compensation, complete responses.
+#pragma once

@@ -1,0 +1,2 @@
+// The stream image generator's whole public interface.
+#pragma once

@@ -1,0 +1,2 @@
+// The profile generator's whole public interface: profile records, design engine, option parser.
+#pragma once

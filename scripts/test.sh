@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# with g++, and with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (which also runs the fuzz targets for a bounded time).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+jobs=$(nproc)
+
+"$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+ctest --test-dir "$here/build/gcc" --output-on-failure -j "$jobs"
+
+"$here/scripts/build.sh" "$here/build/sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$here/build/sanitize" --output-on-failure -j "$jobs"

@@ -1,0 +1,1 @@
+#include <brandel/brandel.h>
