@@ -1,0 +1,34 @@
+#include <velmora/Utilities.h>
+
+namespace Corvane::Helx7100::Native {
+
+std::vector<std::string> ErrorHandler::messages_;
+std::vector<std::runtime_error> ErrorHandler::exceptions_;
+
+namespace {
+
+const char* levelPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel_Info: return "INFO: ";
+        case LogLevel_Warning: return "WARNING: ";
+        default: return "ERROR: ";
+    }
+}
+
+std::string body(const std::string& text, const std::string& where, int32_t line) {
+    return "In " + where + " on line " + std::to_string(line) + ": " + text;
+}
+
+}  // namespace
+
+void ErrorHandler::Message(LogLevel level, std::string text, std::string where, int32_t line) {
+    messages_.push_back(levelPrefix(level) + body(text, where, line));
+}
+
+void ErrorHandler::CacheAndThrowError(std::string text, std::string where, int32_t line) {
+    std::runtime_error error(body(text, where, line));
+    exceptions_.push_back(error);
+    throw error;
+}
+
+}  // namespace Corvane::Helx7100::Native
