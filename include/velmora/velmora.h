@@ -5,3 +5,4 @@
 #include <velmora/Utilities.h>
 #include <velmora/DataPath.h>
 #include <velmora/Blueprint.h>
+#include <velmora/BlueprintJson.h>

@@ -1,0 +1,282 @@
+#include <velmora/BlueprintJson.h>
+
+#include <velmora/Utilities.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+namespace Corvane::Helx7100::Native {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] void typeError(const char* expected, const Json& value) {
+    throw Json::type_error::create(302, std::string("type must be ") + expected + ", but is " + value.type_name(),
+                                   &value);
+}
+
+// The 64-bit pattern of a number, before it is cut to a member's width. A
+// fraction is truncated toward zero, and a float beyond the 64-bit range
+// (or NaN) is clamped first, so no conversion is undefined.
+uint64_t numberBits(const Json& value, bool acceptBoolean) {
+    switch (value.type()) {
+        case Json::value_t::number_unsigned: return value.get<uint64_t>();
+        case Json::value_t::number_integer: return static_cast<uint64_t>(value.get<int64_t>());
+        case Json::value_t::number_float: {
+            const double number = std::trunc(value.get<double>());
+            if (std::isnan(number)) return 0;
+            if (number >= 9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+            if (number < -9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::min());
+            return static_cast<uint64_t>(static_cast<int64_t>(number));
+        }
+        case Json::value_t::boolean:
+            if (acceptBoolean) return value.get<bool>() ? 1 : 0;
+            break;
+        default: break;
+    }
+    typeError("number", value);
+}
+
+template <typename Integer>
+Integer wrapTo(uint64_t bits) {
+    return static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(bits));
+}
+
+const Json& arrayOf(const Json& value) {
+    if (!value.is_array()) typeError("array", value);
+    return value;
+}
+
+template <typename T>
+constexpr bool isDataPath =
+    std::is_same_v<T, RxDataPath<unsigned char>> || std::is_same_v<T, TxDataPath<unsigned char>>;
+
+// Enumerations take numbers only, integer members numbers or booleans,
+// booleans only booleans; a fixed array needs at least its length in elements.
+template <typename T>
+void readValue(const Json& value, T& target) {
+    if constexpr (std::is_same_v<T, bool>) {
+        target = value.get<bool>();
+    } else if constexpr (std::is_enum_v<T>) {
+        target = static_cast<T>(wrapTo<std::underlying_type_t<T>>(numberBits(value, false)));
+    } else if constexpr (std::is_integral_v<T>) {
+        target = wrapTo<T>(numberBits(value, true));
+    } else if constexpr (std::is_array_v<T>) {
+        const Json& array = arrayOf(value);
+        for (std::size_t i = 0; i < std::extent_v<T>; ++i) readValue(array.at(i), target[i]);
+    } else if constexpr (isDataPath<T>) {
+        const Json& array = arrayOf(value);
+        for (std::size_t i = 0; i < target.stages.size(); ++i) readValue(array.at(i), target.stages[i]);
+    } else {
+        from_json(value, target);
+    }
+}
+
+template <typename T>
+Json writeValue(const T& value) {
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (std::is_array_v<T>) {
+        Json array = Json::array();
+        for (const auto& element : value) array.push_back(writeValue(element));
+        return array;
+    } else if constexpr (isDataPath<T>) {
+        return value.stages;
+    } else {
+        return value;
+    }
+}
+
+// The members of each class under their document keys, in document order.
+#define VELMORA_KEY(member) visit(#member, object.member)
+
+template <typename Lo, typename Visit>
+void visitMembers(Lo& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Lo>, LoExternalBlueprint>>* = nullptr) {
+    VELMORA_KEY(loDivisor);
+    VELMORA_KEY(loSignalingType);
+}
+
+template <typename Rx, typename Visit>
+void visitMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(adcType);
+    VELMORA_KEY(analogFilterCorner_kHz);
+    VELMORA_KEY(analogFilterOrder);
+    VELMORA_KEY(channelFilter);
+    VELMORA_KEY(channelFilterType);
+    VELMORA_KEY(channelSignalSetup);
+    VELMORA_KEY(channelSignalType);
+    VELMORA_KEY(dataPath);
+    VELMORA_KEY(enabled);
+    VELMORA_KEY(frequencyDeviation_Hz);
+    VELMORA_KEY(frequencyOffsetCorrectionEnable);
+    VELMORA_KEY(gainTableType);
+    VELMORA_KEY(intermediateFrequency_Hz);
+    VELMORA_KEY(loSource);
+    VELMORA_KEY(lowPassFilterPower);
+    VELMORA_KEY(ncoEnable);
+    VELMORA_KEY(rfChannelBandwidth_Hz);
+    VELMORA_KEY(rfInput);
+    VELMORA_KEY(samplingRate_Hz);
+    VELMORA_KEY(ssiDataFormat);
+    VELMORA_KEY(ssiDataRate);
+    VELMORA_KEY(ssiInterfaceRate_Hz);
+    VELMORA_KEY(ssiNumLane);
+    VELMORA_KEY(ssiStrobeType);
+    VELMORA_KEY(ssiType);
+}
+
+template <typename Tx, typename Visit>
+void visitMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(channelFilter);
+    VELMORA_KEY(channelFilterInterpolation);
+    VELMORA_KEY(channelFilterType);
+    VELMORA_KEY(channelSignalType);
+    VELMORA_KEY(dataPath);
+    VELMORA_KEY(elbType);
+    VELMORA_KEY(enabled);
+    VELMORA_KEY(frequencyDeviation_Hz);
+    VELMORA_KEY(frequencyOffsetCorrectionEnable);
+    VELMORA_KEY(loSource);
+    VELMORA_KEY(lowPassFilterPower);
+    VELMORA_KEY(orxEnabled);
+    VELMORA_KEY(peakLoopbackPower_dBm);
+    VELMORA_KEY(rfChannelBandwidth_Hz);
+    VELMORA_KEY(samplingRate_Hz);
+    VELMORA_KEY(ssiDataFormat);
+    VELMORA_KEY(ssiDataRate);
+    VELMORA_KEY(ssiInterfaceRate_Hz);
+    VELMORA_KEY(ssiNumLane);
+    VELMORA_KEY(ssiRefClockPin);
+    VELMORA_KEY(ssiStrobeType);
+    VELMORA_KEY(ssiType);
+}
+
+// The blueprint's ADC rate goes through its setter, so it is visited as a
+// separate value.
+template <typename Blueprint, typename Rate, typename Visit>
+void visitMembers(Blueprint& object, Rate& adcRate, Visit&& visit) {
+    visit("adcRate", adcRate);
+    VELMORA_KEY(allowPllRetuning);
+    VELMORA_KEY(clockPllMode);
+    VELMORA_KEY(clockPllPower);
+    VELMORA_KEY(deviceClockInput_kHz);
+    VELMORA_KEY(diversity);
+    VELMORA_KEY(duplex);
+    VELMORA_KEY(pllCalibration);
+    VELMORA_KEY(processorClockDivisor);
+    visit("loExternal1", object.loExternal[0]);
+    visit("loExternal2", object.loExternal[1]);
+    visit("rxChannel1", object.rxChannel[0]);
+    visit("rxChannel2", object.rxChannel[1]);
+    visit("txChannel1", object.txChannel[0]);
+    visit("txChannel2", object.txChannel[1]);
+    VELMORA_KEY(swapExternalLoMapping);
+    VELMORA_KEY(warmBootEnable);
+}
+
+#undef VELMORA_KEY
+
+template <typename... Object>
+Json writeObject(const Object&... object) {
+    Json json = Json::object();
+    visitMembers(object..., [&](const char* key, const auto& member) { json[key] = writeValue(member); });
+    return json;
+}
+
+// Reads the keys present. The stage table is left to the caller, which reads
+// it after every other key.
+template <typename... Object>
+void readKeys(const Json& json, Object&... object) {
+    visitMembers(object..., [&](const char* key, auto& member) {
+        if constexpr (!isDataPath<std::decay_t<decltype(member)>>) {
+            const auto found = json.find(key);
+            if (found != json.end()) readValue(*found, member);
+        }
+    });
+}
+
+template <typename Channel>
+void readChannel(const Json& json, Channel& channel) {
+    Channel staged = channel;
+    readKeys(json, staged);
+    staged.isDefault = false;
+    const auto found = json.find("dataPath");
+    if (found != json.end()) readValue(*found, staged.dataPath);
+    staged.dataPath.preprocessorInterpolationApplied = 0;
+    channel = staged;
+}
+
+}  // namespace
+
+void to_json(Json& json, const LoExternalBlueprint& lo) { json = writeObject(lo); }
+
+void from_json(const Json& json, LoExternalBlueprint& lo) {
+    LoExternalBlueprint staged = lo;
+    readKeys(json, staged);
+    lo = staged;
+}
+
+void to_json(Json& json, const RxChannelBlueprint& channel) { json = writeObject(channel); }
+
+void from_json(const Json& json, RxChannelBlueprint& channel) { readChannel(json, channel); }
+
+void to_json(Json& json, const TxChannelBlueprint& channel) { json = writeObject(channel); }
+
+void from_json(const Json& json, TxChannelBlueprint& channel) { readChannel(json, channel); }
+
+void to_json(Json& json, const Helx7100Blueprint& blueprint) {
+    const AdcRate adcRate = blueprint.adcRate();
+    json = writeObject(blueprint, adcRate);
+}
+
+void from_json(const Json& json, Helx7100Blueprint& blueprint) {
+    Helx7100Blueprint staged = blueprint;
+    AdcRate adcRate = blueprint.adcRate();
+    readKeys(json, staged, adcRate);
+    staged.adcRate(adcRate);
+    blueprint = staged;
+}
+
+void Helx7100Blueprint::Save(const std::string& path) const {
+    std::ofstream file(path);
+    if (!file) return;
+    Json json;
+    to_json(json, *this);
+    file << json.dump(4);
+}
+
+namespace {
+
+// Keys absent from the document take the defaults, not the target's values.
+Helx7100Blueprint readDocument(const nlohmann::json& document) {
+    Helx7100Blueprint loaded;
+    from_json(Json(document), loaded);
+    return loaded;
+}
+
+}  // namespace
+
+void Helx7100Blueprint::Load(const std::string& path) {
+    // Only a regular file counts: a directory or a device would open but not read.
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error)) file.open(path);
+    if (!file.is_open()) ErrorHandler::CacheAndThrowError("Error: File not found.", "src/velmora/Blueprint", 730);
+    nlohmann::json document;
+    file >> document;  // text after the first value is ignored
+    copyDocumentMembers(readDocument(document));
+}
+
+void Helx7100Blueprint::LoadRAW(std::string text) {
+    copyDocumentMembers(readDocument(nlohmann::json::parse(text)));
+}
+
+}  // namespace Corvane::Helx7100::Native
