@@ -1,0 +1,64 @@
+// Linear-phase filter stages and the chip's fixed stage designs.
+#pragma once
+
+#include <vector>
+
+namespace brandel {
+
+/// A linear-phase stage whose amplitude is a polynomial in cos(pi nu), nu being the frequency in
+/// cycles per sample of the rate the stage runs at: a symmetric odd-length FIR (Chebyshev series
+/// in cos(2 pi nu), evaluated by Clenshaw) or a CIC, (sin(R pi nu) / (R sin(pi nu)))^order
+/// written as (U_{R-1}(cos(pi nu)) / R)^order.
+class Stage {
+public:
+    /// A symmetric FIR from its right half: half[0] is the centre tap, half[n] the taps at +-n.
+    /// Normalised to unity gain at DC.
+    static Stage fir(const std::vector<double>& half, int factor);
+    static Stage cic(int order, int ratio, int factor);
+
+    /// |amplitude| for c = cos(pi nu).
+    double magnitude(double c) const;
+    /// |amplitude| at nu cycles per sample.
+    double magnitudeAt(double nu) const;
+
+    bool isCic() const { return order_ > 0; }
+    int factor() const { return factor_; }
+    int ratio() const { return ratio_; }
+    /// The taps of an FIR, left to right (empty for a CIC).
+    std::vector<double> taps() const;
+
+    /// Pass edge (fraction of the running rate) and peak-to-peak ripple in dB below it; for an
+    /// FIR from the fixed designs, 0 otherwise.
+    double passEdge = 0.0;
+    double ripple_dB = 0.0;
+
+private:
+    std::vector<double> chebyshev_;  // FIR: amplitude = sum chebyshev_[n] T_n(cos 2 pi nu)
+    int order_ = 0;                  // CIC order, 0 for an FIR
+    int ratio_ = 1;
+    int factor_ = 1;
+};
+
+/// The fixed stages of the chip (one design each, made on first use).
+enum class FixedStage {
+    HalfBand1Variant0,
+    HalfBand1Variant1,
+    HalfBand1Variant2,
+    HalfBandWide,      // half-bands 3 and 5 and the plain decimate/interpolate-by-2 blocks
+    HalfBandNarrow,    // half-bands 4 and 6
+    WidebandLowPass,   // blocks 33p1 and 22p1
+    ThirdBand,         // decimate/interpolate-by-3 blocks 15, 45, 40, 10
+    DacThirdBand,      // interpolate-by-3 block 44p1
+};
+
+const Stage& fixedStage(FixedStage which);
+
+/// Stop-band attenuation every fixed FIR reaches, dB.
+inline constexpr double kFixedStopBand_dB = 90.0;
+/// Alias rejection the clock determination demands of every CIC stage, dB.
+inline constexpr double kCicAliasRejection_dB = 80.0;
+inline constexpr int kSincOrder = 4;
+inline constexpr int kScicOrder = 4;
+inline constexpr int kSinc3Order = 3;
+
+}  // namespace brandel

@@ -1,1 +1,0 @@
-#include <brandel/brandel.h>
