@@ -1,0 +1,99 @@
+// Clock-determination requests as the design engine builds them, and their outcome.
+#pragma once
+
+#include <brandel/brandel.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace brandel_test {
+
+using Corvane::Helx7100::Native::ChannelConfig;
+using Corvane::Helx7100::Native::DesignCriteria;
+
+struct Channel {
+    bool enabled = false;
+    uint32_t rate = 0, bandwidth = 0;
+};
+
+/// One channel pair, filled the way the engine fills it (ADC rate 3, default interface).
+inline ChannelConfig pairConfig(Channel rx, Channel tx) {
+    ChannelConfig c;
+    c.rxEnabled = rx.enabled;
+    c.txEnabled = tx.enabled;
+    c.rxFixedValue = c.txFixedValue = 100000000;
+    c.rxBandwidth_Hz = rx.bandwidth;
+    c.txBandwidth_Hz = tx.bandwidth;
+    c.rxSamplingRate_Hz = rx.rate;
+    c.txSamplingRate_Hz = tx.rate;
+    c.rxSincCode = 6;
+    c.rxHalfBandVariant = 1;
+    c.txLastStageVariant = tx.bandwidth >= 1000000 ? 2 : 0;
+    c.txStage20Set = 0;
+    c.txDirectFmFsk = 0;
+    c.rxLowIf = 0;
+    c.fixedCodeA = c.fixedCodeB = 2;
+    c.txSignalType = 0;
+    c.rxBlueprint.enabled = rx.enabled;
+    c.rxBlueprint.samplingRate_Hz = rx.rate;
+    c.rxBlueprint.rfChannelBandwidth_Hz = rx.bandwidth;
+    c.txBlueprint.enabled = tx.enabled;
+    c.txBlueprint.samplingRate_Hz = tx.rate;
+    c.txBlueprint.rfChannelBandwidth_Hz = tx.bandwidth;
+    c.txPreprocessorInterpolation = 1;
+    return c;
+}
+
+inline DesignCriteria criteria(uint32_t minClock = 160000000, uint32_t maxClock = 200000000) {
+    DesignCriteria d{};
+    d.designOption2 = d.designOption3 = d.designOption4 = d.designOption7 = 1;
+    d.systemClockMin_Hz = minClock;
+    d.systemClockMax_Hz = maxClock;
+    d.designValue = 0.2;
+    return d;
+}
+
+/// Everything one clock determination writes; index 0 is the first pair handed over.
+struct ClockResult {
+    int8_t status = 99;
+    std::array<std::array<uint8_t, 24>, 2> rx{};
+    std::array<std::array<uint8_t, 26>, 2> tx{};
+    double clockA[2] = {0, 0}, clockB[2] = {0, 0};
+    uint8_t hb34[2] = {0, 0}, hb56[2] = {0, 0}, rxWb[2] = {0, 0}, txWb[2] = {0, 0};
+};
+
+inline ClockResult determine(const ChannelConfig& first, const ChannelConfig& second, const DesignCriteria& crit) {
+    ClockResult r;
+    r.status = helx7200_determine_clocks_rxtx(&first, &second, &crit, r.rx[0].data(), r.tx[0].data(), r.rx[1].data(),
+                                              r.tx[1].data(), &r.clockA[0], &r.clockB[0], &r.clockA[1], &r.clockB[1],
+                                              &r.hb34[0], &r.hb56[0], &r.hb34[1], &r.hb56[1], &r.rxWb[0], &r.rxWb[1],
+                                              &r.txWb[0], &r.txWb[1]);
+    return r;
+}
+
+/// Product of the rate-change entries 2 to 17.
+template <std::size_t N>
+uint64_t stageProduct(const std::array<uint8_t, N>& t) {
+    uint64_t p = 1;
+    for (int i = 2; i <= 17; ++i) p *= t[i];
+    return p;
+}
+
+struct StandardRequest {
+    uint32_t rate, bandwidth;
+};
+
+/// Every receive rate of the channel-filter table with its bandwidth.
+inline const std::vector<StandardRequest>& standardRequests() {
+    static const std::vector<StandardRequest> kRequests = {
+        {24000, 12000},     {48000, 12000},     {48000, 24000},     {144000, 25000},    {144000, 50000},
+        {936000, 7813},     {936000, 31250},    {936000, 62500},    {936000, 156250},   {936000, 312500},
+        {1920000, 1008000}, {3840000, 2700000}, {7680000, 4500000}, {15360000, 9000000}, {20000000, 5400000},
+        {20000000, 7300000}, {20000000, 9200000}, {30720000, 18000000}, {42666000, 20000000}, {61440000, 38000000},
+        {96000, 50000},     {9600000, 5000000},
+    };
+    return kRequests;
+}
+
+}  // namespace brandel_test

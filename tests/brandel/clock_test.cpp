@@ -1,0 +1,227 @@
+// Clock determination: chosen clocks and stage tables against the chip model, fixed
+// corrections of the design engine, refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "Chain.h"
+#include "Requests.h"
+
+namespace {
+
+using namespace brandel_test;
+
+using Corrections = std::vector<std::pair<int, uint8_t>>;
+const Corrections k96kList = {{5, 1}, {10, 10}, {14, 1}, {17, 2}};
+const Corrections k144kList = {{5, 1}, {10, 10}, {14, 2}, {16, 1}};
+const Corrections k9600List = {{2, 1}, {3, 2}, {4, 2}, {8, 2}, {9, 2}, {16, 1}, {17, 1}};
+
+template <std::size_t N>
+void apply(std::array<uint8_t, N>& t, const Corrections& list) {
+    for (auto [index, value] : list) t[index] = value;
+}
+
+/// The designed receive table decimates the ADC clock (2 x sinc code x S) down to the rate, and
+/// the chain it describes holds the signal band.
+void expectReceiveChain(const std::array<uint8_t, 24>& t, double s, uint32_t rate, uint32_t bandwidth) {
+    EXPECT_EQ(t[0], 6);
+    EXPECT_EQ(t[1], 2);
+    EXPECT_EQ(t[19], 6);
+    EXPECT_EQ(t[20], 1);
+    EXPECT_TRUE(t[21] == 3 || t[21] == 4);
+    EXPECT_TRUE(t[22] == 5 || t[22] == 6);
+    EXPECT_EQ(t[23], 1);
+    EXPECT_EQ(static_cast<double>(stageProduct(t) * rate), s);
+    brandel::RxChainSpec spec;
+    spec.adcClock_Hz = 12.0 * s;
+    spec.stages = t.data();
+    spec.halfBand34 = t[21];
+    spec.halfBand56 = t[22];
+    const auto chain = brandel::buildRxChain(spec);
+    ASSERT_TRUE(chain);
+    EXPECT_DOUBLE_EQ(chain->rateAt(chain->stages.size()), rate);
+    EXPECT_TRUE(brandel::holdsPassBand(*chain, bandwidth / 2.0, 0.2));
+}
+
+TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
+    for (const StandardRequest& q : standardRequests()) {
+        SCOPED_TRACE(testing::Message() << q.rate << " Hz, " << q.bandwidth << " Hz");
+        const ChannelConfig pair = pairConfig({true, q.rate, q.bandwidth}, {true, q.rate, q.bandwidth});
+        const ChannelConfig off = pairConfig({}, {});
+        const ClockResult r = determine(pair, off, criteria());
+        ASSERT_EQ(r.status, 0);
+        const double s = r.clockA[0];
+        EXPECT_GE(s, 160e6);
+        EXPECT_LE(s, 200e6);
+        EXPECT_EQ(static_cast<uint64_t>(s) % 5, 0u);
+        EXPECT_EQ(r.clockB[0], 12.0 * s);
+        EXPECT_EQ(r.clockA[1], s);
+        expectReceiveChain(r.rx[0], s, q.rate, q.bandwidth);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * q.rate), s);
+        EXPECT_EQ(r.tx[0][0], q.bandwidth >= 1000000 ? 3 : 1);
+        EXPECT_EQ(r.tx[0][19], q.bandwidth >= 1000000 ? 2 : 0);
+        EXPECT_EQ(r.tx[0][21], 1);
+        EXPECT_EQ(r.tx[0][24], 0);
+        EXPECT_EQ(r.rx[1], (std::array<uint8_t, 24>{}));
+        EXPECT_EQ(r.tx[1], (std::array<uint8_t, 26>{}));
+    }
+}
+
+TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
+    const struct {
+        uint32_t rate;
+        double clock;
+    } cases[] = {{61440000, 184320000}, {20000000, 180000000}, {42666000, 170664000}, {24000, 196608000},
+                 {96000, 184320000},   {144000, 184320000}};
+    for (const auto& c : cases) {
+        const ClockResult r = determine(pairConfig({true, c.rate, c.rate / 4}, {}), pairConfig({}, {}), criteria());
+        ASSERT_EQ(r.status, 0) << c.rate;
+        EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
+    }
+    EXPECT_EQ(determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria()).rx[0][10], 1);
+}
+
+TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
+    // LVDS, 32-bit samples on two lanes at 20 MHz: a 320 MHz interface clock, which divides
+    // 24 x 160 MHz but not 24 x 180 MHz.
+    ChannelConfig pair = pairConfig({true, 20000000, 9200000}, {});
+    pair.rxBlueprint.ssiType = static_cast<cvn_helx7100_SsiType>(2);
+    pair.rxBlueprint.ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
+    pair.rxBlueprint.ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(1);
+    pair.rxBlueprint.ssiDataRate = static_cast<Corvane::Helx7100::Native::SsiDataRate>(1);
+    pair.rxBlueprint.ssiInterfaceRate_Hz = 20000000;
+    EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).clockA[0], 160000000);
+}
+
+TEST(ClockDetermination, LowRateCorrectionsKeepTablesConsistent) {
+    // Rx1 at 96 kHz beside Rx2 at 144 kHz: the engine describes Rx2 at 96 kHz, then applies its
+    // 96 kHz list to Rx1 and its 144 kHz list to Rx2.
+    const ChannelConfig first = pairConfig({true, 96000, 50000}, {true, 96000, 50000});
+    const ChannelConfig second = pairConfig({true, 96000, 50000}, {});
+    ClockResult r = determine(first, second, criteria());
+    ASSERT_EQ(r.status, 0);
+    const uint64_t s = static_cast<uint64_t>(r.clockA[0]);
+    ASSERT_NE(r.rx[0][16], 1);  // the engine's 96 kHz list applies
+    apply(r.rx[0], k96kList);
+    apply(r.tx[0], k96kList);
+    apply(r.rx[1], k144kList);
+    EXPECT_EQ(stageProduct(r.rx[0]) * 96000, s);
+    EXPECT_EQ(stageProduct(r.tx[0]) * 96000, s);
+    EXPECT_EQ(stageProduct(r.rx[1]) * 144000, s);
+
+    // A lone 144 kHz channel keeps its clock through the 144 kHz list.
+    r = determine(pairConfig({true, 144000, 25000}, {true, 144000, 25000}), pairConfig({}, {}), criteria());
+    ASSERT_EQ(r.status, 0);
+    apply(r.rx[0], k144kList);
+    apply(r.tx[0], k144kList);
+    EXPECT_EQ(static_cast<double>(stageProduct(r.rx[0]) * 144000), r.clockA[0]);
+    EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * 144000), r.clockA[0]);
+}
+
+TEST(ClockDetermination, The9600kPairOnFourCmosLanesRunsAt153600kHz) {
+    ChannelConfig pair = pairConfig({true, 9600000, 5000000}, {true, 9600000, 5000000});
+    using Corvane::Helx7100::Native::ChannelBlueprint;
+    for (ChannelBlueprint* b : {static_cast<ChannelBlueprint*>(&pair.rxBlueprint), static_cast<ChannelBlueprint*>(&pair.txBlueprint)}) {
+        b->ssiType = static_cast<cvn_helx7100_SsiType>(1);
+        b->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+        b->ssiInterfaceRate_Hz = 9600000;
+    }
+    for (uint32_t minClock : {160000000u, 150000000u}) {
+        ClockResult r = determine(pair, pairConfig({}, {}), criteria(minClock));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.clockA[0], 153600000);
+        const auto rx = r.rx[0];
+        apply(r.rx[0], k9600List);
+        apply(r.tx[0], k9600List);
+        EXPECT_EQ(r.rx[0], rx);
+        EXPECT_EQ(stageProduct(r.rx[0]) * 9600000, 153600000u);
+        EXPECT_EQ(stageProduct(r.tx[0]) * 9600000, 153600000u);
+    }
+    EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria(150000000, 150000000)).status, -2);
+}
+
+TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
+    ChannelConfig fm = pairConfig({}, {true, 24000, 12000});
+    fm.txDirectFmFsk = 1;
+    ClockResult r = determine(fm, pairConfig({}, {}), criteria(40000000));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.clockA[0], 46080000);
+    EXPECT_EQ(r.tx[0][24], 1);
+    EXPECT_EQ(stageProduct(r.tx[0]), 1920u);
+
+    for (uint8_t k : {2, 3, 5}) {
+        ChannelConfig pre = pairConfig({}, {true, 1920000, 1008000});
+        pre.txPreprocessorInterpolation = k;
+        r = determine(pre, pairConfig({}, {}), criteria());
+        ASSERT_EQ(r.status, 0) << int(k);
+        bool found = false;
+        for (int i = 17; i >= 5 && !found; --i) found = r.tx[0][i] == k;
+        EXPECT_TRUE(found) << int(k);
+    }
+}
+
+TEST(ClockDetermination, BothPairsShareTheClock) {
+    const ClockResult r = determine(pairConfig({true, 30720000, 18000000}, {true, 61440000, 38000000}),
+                                    pairConfig({true, 7680000, 4500000}, {true, 15360000, 9000000}), criteria());
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.clockA[0], 184320000);
+    EXPECT_EQ(stageProduct(r.rx[0]) * 30720000, 184320000u);
+    EXPECT_EQ(stageProduct(r.tx[0]) * 61440000, 184320000u);
+    EXPECT_EQ(stageProduct(r.rx[1]) * 7680000, 184320000u);
+    EXPECT_EQ(stageProduct(r.tx[1]) * 15360000, 184320000u);
+}
+
+TEST(ClockDetermination, RefusesWhatTheChainCannotServe) {
+    const ChannelConfig off = pairConfig({}, {});
+    const struct {
+        const char* what;
+        ChannelConfig first, second;
+        DesignCriteria crit;
+        int8_t status;
+    } cases[] = {
+        {"rate 0", pairConfig({true, 0, 0}, {}), off, criteria(), -3},
+        {"bandwidth at the rate", pairConfig({true, 20000000, 20000000}, {}), off, criteria(), -3},
+        {"no clock for 70 MHz", pairConfig({true, 70000000, 20000000}, {}), off, criteria(), -2},
+        {"no clock for 7 Hz", pairConfig({}, {true, 7, 1}), off, criteria(), -2},
+        {"inverted bounds", pairConfig({true, 20000000, 9200000}, {}), off, criteria(200000000, 160000000), -2},
+        {"pairs disagree", pairConfig({true, 61440000, 38000000}, {}), pairConfig({true, 20000000, 9200000}, {}),
+         criteria(), -4},
+        {"band beyond the pass edges", pairConfig({true, 61440000, 58000000}, {}), off, criteria(), -1},
+    };
+    for (const auto& c : cases) {
+        ClockResult r = determine(c.first, c.second, c.crit);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.clockA[0], 0.0) << c.what;  // nothing written on failure
+    }
+
+    ChannelConfig sinc = pairConfig({true, 20000000, 9200000}, {});
+    sinc.rxSincCode = 5;
+    EXPECT_EQ(determine(sinc, off, criteria()).status, -3);
+    DesignCriteria noBudget = criteria();
+    noBudget.designValue = 0.0;
+    EXPECT_EQ(determine(pairConfig({true, 20000000, 9200000}, {}), off, noBudget).status, -3);
+    noBudget.designValue = 1e-9;
+    EXPECT_EQ(determine(pairConfig({true, 20000000, 9200000}, {}), off, noBudget).status, -1);
+
+    ChannelConfig lowIf = pairConfig({true, 144000, 50000}, {});
+    lowIf.rxLowIf = 1;
+    lowIf.rxBlueprint.intermediateFrequency_Hz = -60000;
+    EXPECT_EQ(determine(lowIf, off, criteria()).status, -5);
+    lowIf.rxBlueprint.intermediateFrequency_Hz = -20000;
+    EXPECT_EQ(determine(lowIf, off, criteria()).status, 0);
+
+    // A loaded profile's channel: enabled, everything else zero.
+    ChannelConfig zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
+    zero.rxEnabled = 1;
+    EXPECT_EQ(determine(zero, off, criteria()).status, -3);
+    ClockResult r;
+    EXPECT_EQ(helx7200_determine_clocks_rxtx(nullptr, &off, nullptr, r.rx[0].data(), r.tx[0].data(), r.rx[1].data(),
+                                             r.tx[1].data(), &r.clockA[0], &r.clockB[0], &r.clockA[1], &r.clockB[1],
+                                             &r.hb34[0], &r.hb56[0], &r.hb34[1], &r.hb56[1], &r.rxWb[0], &r.rxWb[1],
+                                             &r.txWb[0], &r.txWb[1]),
+              -3);
+}
+
+}  // namespace
