@@ -97,3 +97,54 @@ inline const std::vector<StandardRequest>& standardRequests() {
 }
 
 }  // namespace brandel_test
+
+namespace brandel_test {
+
+/// A standard request designed for one Rx/Tx pair, with the compensation records the receive
+/// and transmit channels would fill from it.
+struct DesignedPair {
+    StandardRequest request;
+    ClockResult clocks;
+    rx_mag_comp_filter_config rx{};
+    tx_mag_comp_filter_config tx{};
+
+    /// bandwidthSelect 1: the fixed analog corner and the 21-tap filter at S; 2: the channel's
+    /// corner (40 MHz) and `divisorCode` as given.
+    void configure(int bandwidthSelect, bool highPerformanceAdc, uint8_t divisorCode) {
+        const uint64_t s = static_cast<uint64_t>(clocks.clockA[0]);
+        const auto& r = clocks.rx[0];
+        rx.analogBandwidth_Hz = bandwidthSelect == 2 ? 40000000 : 100000000;
+        rx.signalBandwidth_Hz = request.bandwidth;
+        rx.adcClock_Hz = static_cast<uint32_t>(s * 12 / 1000 * 1000);
+        rx.highPerformanceAdc = highPerformanceAdc;
+        rx.firstOrderAnalogFilter = 1;
+        rx.dataPath = r.data();
+        rx.halfBand012Variant = bandwidthSelect == 2 ? r[20] : 2;
+        rx.halfBand34Variant = r[21];
+        rx.halfBand56Variant = r[22];
+        rx.widebandLowPass = r[23] == 2;
+        rx.clockDivisorCode = divisorCode;
+
+        const auto& t = clocks.tx[0];
+        const bool wide = request.rate >= 1000000;
+        tx.analogBandwidth_Hz = wide ? 50000000 : 33000000;
+        tx.signalBandwidth_Hz = request.bandwidth;
+        tx.dacClock_Hz = static_cast<uint32_t>(s / 1000 * (t[19] == 2 ? 3 : 1) * 1000);
+        tx.dataPath = t.data();
+        tx.lastStageInterpolateBy3 = t[19] >= 2;
+        tx.widebandLowPass = t[21] == 2;
+        tx.fixedOne = 1;
+        tx.lowRate = !wide;
+    }
+};
+
+inline DesignedPair designPair(const StandardRequest& q) {
+    DesignedPair d;
+    d.request = q;
+    d.clocks = determine(pairConfig({true, q.rate, q.bandwidth}, {true, q.rate, q.bandwidth}), pairConfig({}, {}),
+                         criteria(150000000));
+    d.configure(1, true, 1);
+    return d;
+}
+
+}  // namespace brandel_test

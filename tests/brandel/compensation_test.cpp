@@ -1,1 +1,121 @@
+// Magnitude-compensation designs: quantised filters that flatten the modelled chains, neutral
+// filters for requests that cannot be served.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+#include "Requests.h"
+
+namespace {
+
+using namespace brandel_test;
+
+constexpr int32_t kOne = 8388608;
+
+template <std::size_t N>
+void expectUnityAndSymmetric(const std::array<int32_t, N>& taps) {
+    EXPECT_EQ(std::accumulate(taps.begin(), taps.end(), int64_t{0}), kOne);
+    for (std::size_t i = 0; i < N / 2; ++i) EXPECT_EQ(taps[i], taps[N - 1 - i]);
+}
+
+template <std::size_t N>
+bool isNeutral(const std::array<int32_t, N>& taps) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (taps[i] != (i == N / 2 ? kOne : 0)) return false;
+    return true;
+}
+
+struct Taps {
+    std::array<int32_t, 21> t21;
+    std::array<int32_t, 13> t13;
+    Taps() { t21.fill(-7), t13.fill(-7); }
+};
+
+TEST(Compensation, StandardRequestsAreFlattened) {
+    for (const StandardRequest& q : standardRequests()) {
+        SCOPED_TRACE(testing::Message() << q.rate << " Hz, " << q.bandwidth << " Hz");
+        DesignedPair d = designPair(q);
+        ASSERT_EQ(d.clocks.status, 0);
+        // The three designs of a receive channel: fixed corner at S, own corner at S, own corner
+        // at the low-rate slot; each for both ADC types.
+        for (auto [select, code] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{2, 2}})
+            for (bool hp : {true, false}) {
+                    d.configure(select, hp, static_cast<uint8_t>(code));
+                    Taps t;
+                    ASSERT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), 0)
+                        << select << hp << code;
+                    expectUnityAndSymmetric(t.t21);
+                    expectUnityAndSymmetric(t.t13);
+                }
+        Taps t;
+        EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), 0);
+        expectUnityAndSymmetric(t.t21);
+        expectUnityAndSymmetric(t.t13);
+    }
+}
+
+TEST(Compensation, WideBandsNeedRealCorrection) {
+    DesignedPair d = designPair({61440000, 38000000});
+    d.configure(2, true, 1);
+    Taps t;
+    ASSERT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), 0);
+    EXPECT_FALSE(isNeutral(t.t21));
+    ASSERT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), 0);
+    EXPECT_FALSE(isNeutral(t.t21));  // the sinc2 and the hold droop by about 1 dB at 19 MHz
+}
+
+TEST(Compensation, UnservableReceiveRequestsGiveNeutralFilters) {
+    DesignedPair d = designPair({20000000, 9200000});
+    const rx_mag_comp_filter_config good = d.rx;
+    std::array<uint8_t, 24> zeroTable{}, badFactor = d.clocks.rx[0];
+    badFactor[5] = 4;
+    const struct {
+        const char* what;
+        void (*change)(rx_mag_comp_filter_config&, const uint8_t*, const uint8_t*);
+        int8_t status;
+    } cases[] = {
+        {"zero clock", [](auto& c, auto, auto) { c.adcClock_Hz = 0; }, -4},
+        {"zero analog bandwidth", [](auto& c, auto, auto) { c.analogBandwidth_Hz = 0; }, -4},
+        {"no stage table", [](auto& c, auto, auto) { c.dataPath = nullptr; }, -4},
+        {"all-zero stage table", [](auto& c, auto zero, auto) { c.dataPath = zero; }, -4},
+        {"factor outside its set", [](auto& c, auto, auto bad) { c.dataPath = bad; }, -4},
+        {"half-band variant", [](auto& c, auto, auto) { c.halfBand012Variant = 7; }, -4},
+        {"divisor code", [](auto& c, auto, auto) { c.clockDivisorCode = 3; }, -4},
+        {"absurd bandwidth", [](auto& c, auto, auto) { c.signalBandwidth_Hz = 4000000000u; }, -4},
+        {"analog above the low-rate slot", [](auto& c, auto, auto) {
+             c.clockDivisorCode = 2;
+             c.analogBandwidth_Hz = 4000000000u;
+         }, -3},
+    };
+    for (const auto& c : cases) {
+        rx_mag_comp_filter_config config = good;
+        c.change(config, zeroTable.data(), badFactor.data());
+        Taps t;
+        EXPECT_EQ(helx7200_generate_rx_compmag_filter(&config, t.t21.data(), t.t13.data()), c.status) << c.what;
+        EXPECT_TRUE(isNeutral(t.t21) && isNeutral(t.t13)) << c.what;
+    }
+    Taps t;
+    EXPECT_EQ(helx7200_generate_rx_compmag_filter(nullptr, t.t21.data(), t.t13.data()), -4);
+    EXPECT_TRUE(isNeutral(t.t21) && isNeutral(t.t13));
+    EXPECT_EQ(helx7200_generate_rx_compmag_filter(&good, nullptr, nullptr), -4);
+}
+
+TEST(Compensation, UnservableTransmitRequestsFail) {
+    DesignedPair d = designPair({7680000, 4500000});
+    std::array<uint8_t, 26> zeroTable{};
+    for (int what = 0; what < 4; ++what) {
+        tx_mag_comp_filter_config config = d.tx;
+        if (what == 0) config.dacClock_Hz = 0;
+        if (what == 1) config.dataPath = zeroTable.data();
+        if (what == 2) config.dataPath = nullptr;
+        if (what == 3) config.signalBandwidth_Hz = 100000000;
+        Taps t;
+        EXPECT_GT(helx7200_generate_tx_compmag_filter(&config, t.t21.data(), t.t13.data()), 0) << what;
+        EXPECT_TRUE(isNeutral(t.t21) && isNeutral(t.t13)) << what;
+    }
+    Taps t;
+    EXPECT_GT(helx7200_generate_tx_compmag_filter(nullptr, t.t21.data(), t.t13.data()), 0);
+}
+
+}  // namespace
