@@ -39,24 +39,24 @@ const Stage& halfBand(bool narrow) { return fixedStage(narrow ? FixedStage::Half
 
 }  // namespace
 
-double FrontEnd::magnitude(double f, double theta, double sinTheta, double converterClock) const {
-    double m = 1.0;
+double FrontEnd::power(double f, double theta, double sinTheta, double converterClock) const {
+    double denominator = 1.0;
     if (analogCorner_Hz > 0.0) {
         const double x = f / analogCorner_Hz;
-        m = analogOrder == 1 ? 1.0 / std::sqrt(1.0 + x * x) : 1.0 / std::sqrt(1.0 + x * x * x * x);
+        denominator = analogOrder == 1 ? 1.0 + x * x : 1.0 + x * x * x * x;
     }
     switch (converter) {
     case Converter::HighPerformanceAdc: {
         const double x = f / (0.25 * converterClock);
-        m /= std::sqrt(1.0 + x * x);
+        denominator *= 1.0 + x * x;
         break;
     }
     case Converter::LowPowerAdc:
     case Converter::Dac:  // integrating sampler and zero-order hold: sin(x) / x
-        if (theta > 0.0) m *= std::fabs(sinTheta / theta);
+        if (theta > 0.0) return sinTheta * sinTheta / (theta * theta * denominator);
         break;
     }
-    return m;
+    return 1.0 / denominator;
 }
 
 uint64_t Chain::outputDivisor() const {
@@ -73,7 +73,7 @@ double Chain::magnitude(double f, std::size_t from, std::size_t to, bool withFro
     double m = 1.0;
     if (withFront) {
         const double theta = kPi * f / converterClock;
-        m = front.magnitude(f, theta, std::sin(theta), converterClock);
+        m = std::sqrt(front.power(f, theta, std::sin(theta), converterClock));
     }
     for (std::size_t i = from; i < to && i < stages.size(); ++i)
         m *= stages[i].stage.magnitudeAt(f * static_cast<double>(stages[i].divisor) / converterClock);

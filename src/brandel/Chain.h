@@ -16,8 +16,8 @@ struct FrontEnd {
     double analogCorner_Hz = 0.0;
     int analogOrder = 1;  // 1: first order; 2: second-order Butterworth
 
-    /// |H(f)| for sinTheta = sin(theta), theta = pi f / converter clock.
-    double magnitude(double f, double theta, double sinTheta, double converterClock) const;
+    /// |H(f)|^2 for sinTheta = sin(theta), theta = pi f / converter clock.
+    double power(double f, double theta, double sinTheta, double converterClock) const;
 };
 
 /// A digital stage placed in a chain: it runs at converterClock / divisor.

@@ -12,6 +12,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kRotationBlock = 256;
 constexpr std::size_t kParallelFrom = 1u << 16;
+constexpr double kPowerTo_dB = 4.3429448190325182765;  // 10 / ln 10
 
 /// Runs body(begin, end) over [0, count) on a few threads when the work is large.
 template <typename Body>
@@ -32,25 +33,65 @@ void parallelFor(std::size_t count, Body body) {
     for (std::thread& th : pool) th.join();
 }
 
-/// Calls f(j, cos(pi j / period), sin(pi j / period)) for j in [begin, end), by rotation,
-/// resynchronised every block.
-template <typename F>
-void forEachAngle(std::size_t begin, std::size_t end, double period, F f) {
+/// cos and sin of pi j / period for j in [begin, begin + n), n at most Stage::kBatch: four
+/// interleaved rotations from exact starting values.
+void fillAngles(std::size_t begin, std::size_t n, double period, double* c, double* s) {
+    constexpr std::size_t kLanes = 4;
     const double step = kPi / period;
-    const double cd = std::cos(step), sd = std::sin(step);
-    for (std::size_t b = begin; b < end; b += kRotationBlock) {
-        double c = std::cos(step * static_cast<double>(b)), s = std::sin(step * static_cast<double>(b));
-        const std::size_t e = std::min(end, b + kRotationBlock);
-        for (std::size_t j = b; j < e; ++j) {
-            f(j, c, s);
-            const double nc = c * cd - s * sd;
-            s = s * cd + c * sd;
-            c = nc;
+    const double cd = std::cos(kLanes * step), sd = std::sin(kLanes * step);
+    double lc[kLanes], ls[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        lc[l] = std::cos(step * static_cast<double>(begin + l));
+        ls[l] = std::sin(step * static_cast<double>(begin + l));
+    }
+    for (std::size_t j = 0; j < n; j += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            if (j + l < n) c[j + l] = lc[l], s[j + l] = ls[l];
+            const double nc = lc[l] * cd - ls[l] * sd;
+            ls[l] = ls[l] * cd + lc[l] * sd;
+            lc[l] = nc;
         }
+}
+
+/// Consecutive stages running at one rate: their magnitudes multiply point by point.
+struct Group {
+    std::vector<const Stage*> stages;
+    uint64_t divisor = 1;
+    uint64_t factor = 1;  // rate change from this group to the next
+
+    void magnitudes(const double* c, double* m, std::size_t n) const {
+        double part[Stage::kBatch];
+        std::fill(m, m + n, 1.0);
+        for (const Stage* s : stages) {
+            s->magnitudes(c, part, n);
+            for (std::size_t i = 0; i < n; ++i) m[i] *= part[i];
+        }
+    }
+};
+
+std::vector<Group> groupByRate(const Chain& chain) {
+    std::vector<Group> groups;
+    for (const PlacedStage& p : chain.stages) {
+        if (groups.empty() || groups.back().divisor != p.divisor) groups.push_back({{}, p.divisor, 1});
+        groups.back().stages.push_back(&p.stage);
+        groups.back().factor *= static_cast<uint64_t>(p.stage.factor());
+    }
+    return groups;
+}
+
+/// Calls block(begin, n, s, m) over [first, last) in batches, with m the group's magnitudes.
+template <typename Block>
+void forEachBatch(std::size_t first, std::size_t last, double period, const Group& group, Block block) {
+    double c[Stage::kBatch], s[Stage::kBatch], m[Stage::kBatch];
+    for (std::size_t b = first; b < last; b += Stage::kBatch) {
+        const std::size_t n = std::min(Stage::kBatch, last - b);
+        fillAngles(b, n, period, c, s);
+        group.magnitudes(c, m, n);
+        block(b, n, s, m);
     }
 }
 
-/// One stage's tail table: magnitudes of the stage and everything after it at nu = j / period,
+/// One group's tail table: magnitudes of the group and everything after it at nu = j / period,
 /// for j in [0, period / 2] (the rest mirrors).
 struct Level {
     uint64_t period = 1;
@@ -69,6 +110,8 @@ int trailingZeros(uint64_t v) {
     return n;
 }
 
+uint64_t oddPart(uint64_t v) { return v >> trailingZeros(v); }
+
 uint64_t periodFor(uint64_t divisor, uint64_t fullPeriod) {
     const int shift = trailingZeros(divisor);
     return shift >= 63 ? 1 : std::max<uint64_t>(1, fullPeriod >> shift);
@@ -78,43 +121,45 @@ uint64_t periodFor(uint64_t divisor, uint64_t fullPeriod) {
 
 void tabulateResponse(const Chain& chain, std::size_t points, double* response, double* axis) {
     const uint64_t fullPeriod = 2 * static_cast<uint64_t>(points);
-    const std::size_t n = chain.stages.size();
-    // levels[i] covers stages i..n-1 for i >= 1; stage 0 runs at the converter clock and is
-    // folded into the final pass.
-    std::vector<Level> levels(n + 1);
-    for (std::size_t i = n; i-- > 1;) {
-        Level& level = levels[i];
-        const uint64_t divisor = chain.stages[i].divisor;
-        level.period = periodFor(divisor, fullPeriod);
-        const uint64_t factor = static_cast<uint64_t>(chain.stages[i].stage.factor());
-        level.oddFactor = factor >> trailingZeros(factor);
+    std::vector<Group> groups = groupByRate(chain);
+    if (groups.empty() || groups.front().divisor != 1) groups.insert(groups.begin(), Group{});
+    // levels[g] covers groups g.. for g >= 1; group 0 runs at the converter clock and is folded
+    // into the final pass.
+    const std::size_t n = groups.size();
+    std::vector<Level> levels(n);
+    for (std::size_t g = n; g-- > 1;) {
+        Level& level = levels[g];
+        level.period = periodFor(groups[g].divisor, fullPeriod);
+        level.oddFactor = oddPart(groups[g].factor);
         level.half.resize(level.period / 2 + 1);
-        const Stage& stage = chain.stages[i].stage;
-        const Level* next = i + 1 < n ? &levels[i + 1] : nullptr;
+        const Level* next = g + 1 < n ? &levels[g + 1] : nullptr;
         const uint64_t q = level.oddFactor;
         parallelFor(level.half.size(), [&](std::size_t b, std::size_t e) {
-            forEachAngle(b, e, static_cast<double>(level.period), [&](std::size_t j, double c, double) {
-                level.half[j] = stage.magnitude(c) * (next ? next->at(j * q) : 1.0);
-            });
+            forEachBatch(b, e, static_cast<double>(level.period), groups[g],
+                         [&](std::size_t j0, std::size_t count, const double*, const double* m) {
+                             for (std::size_t i = 0; i < count; ++i)
+                                 level.half[j0 + i] = m[i] * (next ? next->at((j0 + i) * q) : 1.0);
+                         });
         });
     }
 
     const double clock = chain.converterClock;
     const double step = clock / static_cast<double>(fullPeriod);
-    const Stage* first = n > 0 ? &chain.stages[0].stage : nullptr;
     const Level* tail = n > 1 ? &levels[1] : nullptr;
-    uint64_t q0 = 1;
-    if (first) q0 = static_cast<uint64_t>(first->factor()) >> trailingZeros(static_cast<uint64_t>(first->factor()));
+    const uint64_t q0 = oddPart(groups[0].factor);
     parallelFor(points, [&](std::size_t b, std::size_t e) {
-        forEachAngle(b, e, static_cast<double>(fullPeriod), [&](std::size_t k, double c, double s) {
-            const double f = static_cast<double>(k) * step;
-            const double theta = kPi * static_cast<double>(k) / static_cast<double>(fullPeriod);
-            double m = chain.front.magnitude(f, theta, s, clock);
-            if (first) m *= first->magnitude(c);
-            if (tail) m *= tail->at(k * q0);
-            response[k] = std::max(20.0 * std::log10(m), kResponseFloor_dB);
-            axis[k] = f;
-        });
+        forEachBatch(b, e, static_cast<double>(fullPeriod), groups[0],
+                     [&](std::size_t k0, std::size_t count, const double* s, const double* m) {
+                         for (std::size_t i = 0; i < count; ++i) {
+                             const std::size_t k = k0 + i;
+                             const double f = static_cast<double>(k) * step;
+                             const double theta = kPi * static_cast<double>(k) / static_cast<double>(fullPeriod);
+                             double v = tail ? m[i] * tail->at(k * q0) : m[i];
+                             v = v * v * chain.front.power(f, theta, s[i], clock);
+                             response[k] = std::max(kPowerTo_dB * std::log(v), kResponseFloor_dB);
+                             axis[k] = f;
+                         }
+                     });
     });
 }
 

@@ -25,7 +25,10 @@ std::vector<double> kaiserLowPass(int halfLength, double fc, double beta) {
     std::vector<double> half(halfLength + 1);
     const double norm = besselI0(beta);
     for (int n = 0; n <= halfLength; ++n) {
-        const double ideal = n == 0 ? 2.0 * fc : std::sin(2.0 * kPi * fc * n) / (kPi * n);
+        const double cycles = 2.0 * fc * n;  // exact zeros where the ideal response has them
+        const double ideal = n == 0 ? 2.0 * fc
+                             : cycles == std::floor(cycles) ? 0.0
+                                                            : std::sin(kPi * cycles) / (kPi * n);
         const double r = static_cast<double>(n) / (halfLength + 1);
         half[n] = ideal * besselI0(beta * std::sqrt(1.0 - r * r)) / norm;
     }
@@ -80,6 +83,10 @@ Stage Stage::fir(const std::vector<double>& half, int factor) {
     if (dc == 0.0) dc = 1.0;
     s.chebyshev_.resize(std::max<std::size_t>(half.size(), 1));
     for (std::size_t n = 0; n < half.size(); ++n) s.chebyshev_[n] = (n == 0 ? half[0] : 2.0 * half[n]) / dc;
+    bool halfBand = half.size() >= 4;
+    for (std::size_t n = 2; n < half.size() && halfBand; n += 2) halfBand = half[n] == 0.0;
+    if (halfBand)
+        for (std::size_t n = 1; n < half.size(); n += 2) s.odd_.push_back(s.chebyshev_[n]);
     return s;
 }
 
@@ -114,6 +121,58 @@ double Stage::magnitude(double c) const {
         b1 = b0;
     }
     return std::fabs(chebyshev_[0] + x * b1 - b2);
+}
+
+void Stage::magnitudes(const double* c, double* out, std::size_t n) const {
+    double b1[kBatch], b2[kBatch], x[kBatch];
+    if (order_ > 0) {
+        // U_{R-1}(c) / R, then the power.
+        for (std::size_t i = 0; i < n; ++i) b2[i] = 1.0, b1[i] = 2.0 * c[i];
+        if (ratio_ == 1) {
+            for (std::size_t i = 0; i < n; ++i) out[i] = 1.0;
+            return;
+        }
+        for (int k = 2; k < ratio_; ++k)
+            for (std::size_t i = 0; i < n; ++i) {
+                const double next = 2.0 * c[i] * b1[i] - b2[i];
+                b2[i] = b1[i];
+                b1[i] = next;
+            }
+        const double inv = 1.0 / ratio_;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = std::fabs(b1[i] * inv);
+            double m = a;
+            for (int k = 1; k < order_; ++k) m *= a;
+            out[i] = m;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) x[i] = 2.0 * c[i] * c[i] - 1.0, b1[i] = 0.0, b2[i] = 0.0;
+    const double a0 = chebyshev_[0];
+    if (!odd_.empty()) {
+        double y[kBatch];
+        for (std::size_t i = 0; i < n; ++i) y[i] = 2.0 * x[i] * x[i] - 1.0;
+        for (std::size_t k = odd_.size(); k-- > 0;) {
+            const double a = odd_[k];
+            for (std::size_t i = 0; i < n; ++i) {
+                const double b0 = a + 2.0 * y[i] * b1[i] - b2[i];
+                b2[i] = b1[i];
+                b1[i] = b0;
+            }
+        }
+        // The loop ends with b1 = b_0 and b2 = b_1 of the series.
+        for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * (b1[i] - b2[i]));
+        return;
+    }
+    for (std::size_t k = chebyshev_.size() - 1; k >= 1; --k) {
+        const double a = chebyshev_[k];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double b0 = a + 2.0 * x[i] * b1[i] - b2[i];
+            b2[i] = b1[i];
+            b1[i] = b0;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * b1[i] - b2[i]);
 }
 
 double Stage::magnitudeAt(double nu) const { return magnitude(std::cos(kPi * nu)); }

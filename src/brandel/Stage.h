@@ -1,6 +1,7 @@
 // Linear-phase filter stages and the chip's fixed stage designs.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace brandel {
@@ -20,6 +21,10 @@ public:
     double magnitude(double c) const;
     /// |amplitude| at nu cycles per sample.
     double magnitudeAt(double nu) const;
+    /// |amplitude| for n values of cos(pi nu) at once (n at most kBatch); the recurrences run
+    /// across the points, so the work pipelines instead of waiting on each step.
+    void magnitudes(const double* c, double* out, std::size_t n) const;
+    static constexpr std::size_t kBatch = 256;
 
     bool isCic() const { return order_ > 0; }
     int factor() const { return factor_; }
@@ -34,6 +39,9 @@ public:
 
 private:
     std::vector<double> chebyshev_;  // FIR: amplitude = sum chebyshev_[n] T_n(cos 2 pi nu)
+    // Half-bands (every even tap but the centre zero): amplitude = a0 + x sum odd_[m] V_m(2x^2 - 1),
+    // x = cos 2 pi nu, V the Chebyshev polynomials of the third kind; half the work.
+    std::vector<double> odd_;
     int order_ = 0;                  // CIC order, 0 for an FIR
     int ratio_ = 1;
     int factor_ = 1;

@@ -1,1 +1,129 @@
+// Complete responses: flat pass band after compensation, folding bands rejected, the tabulated
+// response equal to the chain evaluated point by point, defined output for bad requests.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "MagComp.h"
+#include "Requests.h"
+
+namespace {
+
+using namespace brandel_test;
+
+constexpr std::size_t kPoints = kBrandelResponsePoints;
+
+class Response : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        response_ = new std::vector<double>(kPoints);
+        axis_ = new std::vector<double>(kPoints);
+    }
+    static void TearDownTestSuite() {
+        delete response_;
+        delete axis_;
+    }
+    double* response() { return response_->data(); }
+    double* axis() { return axis_->data(); }
+
+    /// Checks a response of a chain whose output runs at `rate` against the pass-band and
+    /// folding-band promises.
+    void expectPromisesKept(double converterClock, double rate, double bandwidth) {
+        const double* r = response();
+        const double* a = axis();
+        EXPECT_EQ(a[0], 0.0);
+        EXPECT_DOUBLE_EQ(a[1] - a[0], converterClock / (2.0 * kPoints));
+        EXPECT_NEAR(r[0], 0.0, 1e-9);
+        const double edge = bandwidth / 2.0;
+        double lo = 1e300, hi = -1e300, worstAlias = -1e300;
+        for (std::size_t k = 0; k < kPoints; ++k) {
+            const double f = a[k];
+            if (f <= edge) {
+                lo = std::min(lo, r[k]);
+                hi = std::max(hi, r[k]);
+            } else if (f >= rate - edge) {
+                const double d = std::fmod(f, rate);
+                if (std::min(d, rate - d) <= edge) worstAlias = std::max(worstAlias, r[k]);
+            }
+        }
+        EXPECT_LE(hi - lo, 0.1);
+        EXPECT_LE(worstAlias, -80.0);
+    }
+
+    static std::vector<double>* response_;
+    static std::vector<double>* axis_;
+};
+
+std::vector<double>* Response::response_ = nullptr;
+std::vector<double>* Response::axis_ = nullptr;
+
+TEST_F(Response, StandardRequestsAreFlatAndRejectFoldingBands) {
+    for (const StandardRequest& q : standardRequests()) {
+        SCOPED_TRACE(testing::Message() << q.rate << " Hz, " << q.bandwidth << " Hz");
+        DesignedPair d = designPair(q);
+        ASSERT_EQ(d.clocks.status, 0);
+        {
+            SCOPED_TRACE("receive");
+            EXPECT_EQ(helx7200_generate_rx_complete_response(&d.rx, response(), axis()), 0);
+            expectPromisesKept(d.rx.adcClock_Hz, q.rate, q.bandwidth);
+        }
+        {
+            SCOPED_TRACE("transmit");
+            EXPECT_EQ(helx7200_generate_tx_complete_response(&d.tx, response(), axis()), 0);
+            expectPromisesKept(d.tx.dacClock_Hz, q.rate, q.bandwidth);
+        }
+    }
+}
+
+TEST_F(Response, TabulationMatchesThePointwiseChain) {
+    // Sinc code 3 puts an odd factor right behind the ADC; the transmit chain starts with one.
+    DesignedPair d = designPair({20000000, 9200000});
+    std::array<uint8_t, 24> table = d.clocks.rx[0];
+    table[0] = table[19] = 3;
+    d.rx.dataPath = table.data();
+    d.rx.adcClock_Hz = static_cast<uint32_t>(d.clocks.clockA[0] * 6);
+    d.rx.highPerformanceAdc = 0;
+    std::mt19937 random(7);
+    for (bool receive : {true, false}) {
+        const brandel::MagCompOutcome o = receive ? brandel::designRx(d.rx) : brandel::designTx(d.tx);
+        ASSERT_EQ(o.status, 0);
+        if (receive) helx7200_generate_rx_complete_response(&d.rx, response(), axis());
+        else helx7200_generate_tx_complete_response(&d.tx, response(), axis());
+        const brandel::Chain& chain = *o.finalChain();
+        std::uniform_int_distribution<std::size_t> pick(0, kPoints - 1);
+        for (int i = 0; i < 3000; ++i) {
+            const std::size_t k = i < 16 ? static_cast<std::size_t>(i) : pick(random);
+            const double direct = 20.0 * std::log10(chain.magnitude(axis()[k], 0, chain.stages.size(), true));
+            if (direct > -250.0) ASSERT_NEAR(response()[k], direct, 1e-6 * std::max(1.0, -direct)) << k;
+            else ASSERT_LE(response()[k], -240.0) << k;
+        }
+    }
+}
+
+TEST_F(Response, BadRequestsGiveTheFloor) {
+    auto expectFloor = [&](double step) {
+        EXPECT_TRUE(std::all_of(response(), response() + kPoints, [](double v) { return v == -300.0; }));
+        EXPECT_EQ(axis()[0], 0.0);
+        EXPECT_DOUBLE_EQ(axis()[kPoints - 1], step * (kPoints - 1));
+    };
+    EXPECT_EQ(helx7200_generate_rx_complete_response(nullptr, response(), axis()), 1);
+    expectFloor(1.0);
+    EXPECT_EQ(helx7200_generate_tx_complete_response(nullptr, response(), axis()), 1);
+    expectFloor(1.0);
+
+    DesignedPair d = designPair({7680000, 4500000});
+    std::array<uint8_t, 24> zeroRx{};
+    rx_mag_comp_filter_config rx = d.rx;
+    rx.dataPath = zeroRx.data();
+    EXPECT_EQ(helx7200_generate_rx_complete_response(&rx, response(), axis()), 1);
+    expectFloor(rx.adcClock_Hz / (2.0 * kPoints));
+    tx_mag_comp_filter_config tx = d.tx;
+    tx.dacClock_Hz = 0;
+    EXPECT_EQ(helx7200_generate_tx_complete_response(&tx, response(), axis()), 1);
+    expectFloor(1.0);
+    EXPECT_EQ(helx7200_generate_rx_complete_response(&d.rx, nullptr, axis()), -1);
+}
+
+}  // namespace
