@@ -39,26 +39,6 @@ const Stage& halfBand(bool narrow) { return fixedStage(narrow ? FixedStage::Half
 
 }  // namespace
 
-double FrontEnd::power(double f, double theta, double sinTheta, double converterClock) const {
-    double denominator = 1.0;
-    if (analogCorner_Hz > 0.0) {
-        const double x = f / analogCorner_Hz;
-        denominator = analogOrder == 1 ? 1.0 + x * x : 1.0 + x * x * x * x;
-    }
-    switch (converter) {
-    case Converter::HighPerformanceAdc: {
-        const double x = f / (0.25 * converterClock);
-        denominator *= 1.0 + x * x;
-        break;
-    }
-    case Converter::LowPowerAdc:
-    case Converter::Dac:  // integrating sampler and zero-order hold: sin(x) / x
-        if (theta > 0.0) return sinTheta * sinTheta / (theta * theta * denominator);
-        break;
-    }
-    return 1.0 / denominator;
-}
-
 uint64_t Chain::outputDivisor() const {
     if (stages.empty()) return 1;
     return stages.back().divisor * static_cast<uint64_t>(stages.back().stage.factor());

@@ -20,6 +20,27 @@ struct FrontEnd {
     double power(double f, double theta, double sinTheta, double converterClock) const;
 };
 
+inline double FrontEnd::power(double f, double theta, double sinTheta, double converterClock) const {
+    double denominator = 1.0;
+    if (analogCorner_Hz > 0.0) {
+        const double x = f / analogCorner_Hz;
+        denominator = analogOrder == 1 ? 1.0 + x * x : 1.0 + x * x * x * x;
+    }
+    switch (converter) {
+    case Converter::HighPerformanceAdc: {
+        const double x = f / (0.25 * converterClock);
+        denominator *= 1.0 + x * x;
+        break;
+    }
+    case Converter::LowPowerAdc:
+    case Converter::Dac:  // integrating sampler and zero-order hold: sin(x) / x
+        if (theta > 0.0) return sinTheta * sinTheta / (theta * theta * denominator);
+        break;
+    }
+    return 1.0 / denominator;
+}
+
+
 /// A digital stage placed in a chain: it runs at converterClock / divisor.
 struct PlacedStage {
     Stage stage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,32 @@ void parallelFor(std::size_t count, Body body) {
     }
     body(0, std::min(count, chunk));
     for (std::thread& th : pool) th.join();
+}
+
+/// 10 log10(power), floored: exponent and mantissa split, then ln of the mantissa (reduced to
+/// [sqrt(1/2), sqrt(2))) by the atanh series to s^17, good to a few parts in 1e16.
+inline double decibels(double power) {
+    constexpr double kFloorPower = 1e-30;  // kResponseFloor_dB
+    constexpr double kLn2 = 0.69314718055994530942, kSqrt2 = 1.41421356237309504880;
+    const bool audible = power > kFloorPower;  // also false for NaN
+    const double p = audible ? power : 1.0;
+    uint64_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    double exponent = static_cast<double>(static_cast<int64_t>((bits >> 52) & 0x7ff) - 1023);
+    bits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
+    double m;
+    std::memcpy(&m, &bits, sizeof m);
+    const bool high = m > kSqrt2;
+    m = high ? 0.5 * m : m;
+    exponent = high ? exponent + 1.0 : exponent;
+    const double s = (m - 1.0) / (m + 1.0), s2 = s * s;
+    double series = 1.0 / 17.0;
+    for (double odd : {15.0, 13.0, 11.0, 9.0, 7.0, 5.0, 3.0, 1.0}) series = series * s2 + 1.0 / odd;
+    return audible ? (exponent * kLn2 + 2.0 * s * series) * kPowerTo_dB : kResponseFloor_dB;
+}
+
+BRANDEL_VECTOR_CLONES void toDecibels(const double* power, double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = decibels(power[i]);
 }
 
 /// cos and sin of pi j / period for j in [begin, begin + n), n at most Stage::kBatch: four
@@ -150,15 +177,16 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
     parallelFor(points, [&](std::size_t b, std::size_t e) {
         forEachBatch(b, e, static_cast<double>(fullPeriod), groups[0],
                      [&](std::size_t k0, std::size_t count, const double* s, const double* m) {
+                         double power[Stage::kBatch];
                          for (std::size_t i = 0; i < count; ++i) {
                              const std::size_t k = k0 + i;
                              const double f = static_cast<double>(k) * step;
                              const double theta = kPi * static_cast<double>(k) / static_cast<double>(fullPeriod);
-                             double v = tail ? m[i] * tail->at(k * q0) : m[i];
-                             v = v * v * chain.front.power(f, theta, s[i], clock);
-                             response[k] = std::max(kPowerTo_dB * std::log(v), kResponseFloor_dB);
+                             const double v = tail ? m[i] * tail->at(k * q0) : m[i];
+                             power[i] = v * v * chain.front.power(f, theta, s[i], clock);
                              axis[k] = f;
                          }
+                         toDecibels(power, response + k0, count);
                      });
     });
 }

@@ -123,56 +123,64 @@ double Stage::magnitude(double c) const {
     return std::fabs(chebyshev_[0] + x * b1 - b2);
 }
 
+namespace {
+
+/// Clenshaw over n points for a series in polynomials p_k with p_{k+1} = 2 t p_k - p_{k-1}:
+/// leaves b_0 in `lead` and b_1 in `trail` (the series' values follow from them).
+BRANDEL_VECTOR_CLONES void clenshaw(const std::vector<double>& coefficients, std::size_t lowest, const double* t, double* lead,
+              double* trail, std::size_t n) {
+    double* u = lead;   // b_{k+1}
+    double* v = trail;  // b_{k+2}, overwritten with b_k
+    std::fill(u, u + n, 0.0);
+    std::fill(v, v + n, 0.0);
+    for (std::size_t k = coefficients.size(); k-- > lowest;) {
+        const double a = coefficients[k];
+        for (std::size_t i = 0; i < n; ++i) v[i] = a + 2.0 * t[i] * u[i] - v[i];
+        std::swap(u, v);
+    }
+    if (u != lead) std::swap_ranges(lead, lead + n, trail);  // an odd number of steps
+}
+
+/// (U_{R-1}(c) / R)^order by the recurrence with alternating buffers.
+BRANDEL_VECTOR_CLONES void cicMagnitudes(int ratio, int order, const double* c, double* u, double* v, double* out,
+                                         std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) u[i] = 2.0 * c[i], v[i] = 1.0;  // U_1, U_0
+    for (int k = 2; k < ratio; ++k) {
+        for (std::size_t i = 0; i < n; ++i) v[i] = 2.0 * c[i] * u[i] - v[i];
+        std::swap(u, v);
+    }
+    const double inv = 1.0 / ratio;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = std::fabs(u[i] * inv);
+        double m = a;
+        for (int k = 1; k < order; ++k) m *= a;
+        out[i] = m;
+    }
+}
+
+}  // namespace
+
 void Stage::magnitudes(const double* c, double* out, std::size_t n) const {
-    double b1[kBatch], b2[kBatch], x[kBatch];
+    double lead[kBatch], trail[kBatch], x[kBatch] = {};
     if (order_ > 0) {
-        // U_{R-1}(c) / R, then the power.
-        for (std::size_t i = 0; i < n; ++i) b2[i] = 1.0, b1[i] = 2.0 * c[i];
         if (ratio_ == 1) {
-            for (std::size_t i = 0; i < n; ++i) out[i] = 1.0;
+            std::fill(out, out + n, 1.0);
             return;
         }
-        for (int k = 2; k < ratio_; ++k)
-            for (std::size_t i = 0; i < n; ++i) {
-                const double next = 2.0 * c[i] * b1[i] - b2[i];
-                b2[i] = b1[i];
-                b1[i] = next;
-            }
-        const double inv = 1.0 / ratio_;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double a = std::fabs(b1[i] * inv);
-            double m = a;
-            for (int k = 1; k < order_; ++k) m *= a;
-            out[i] = m;
-        }
+        cicMagnitudes(ratio_, order_, c, lead, trail, out, n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) x[i] = 2.0 * c[i] * c[i] - 1.0, b1[i] = 0.0, b2[i] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) x[i] = 2.0 * c[i] * c[i] - 1.0;
     const double a0 = chebyshev_[0];
     if (!odd_.empty()) {
-        double y[kBatch];
+        double y[kBatch] = {};
         for (std::size_t i = 0; i < n; ++i) y[i] = 2.0 * x[i] * x[i] - 1.0;
-        for (std::size_t k = odd_.size(); k-- > 0;) {
-            const double a = odd_[k];
-            for (std::size_t i = 0; i < n; ++i) {
-                const double b0 = a + 2.0 * y[i] * b1[i] - b2[i];
-                b2[i] = b1[i];
-                b1[i] = b0;
-            }
-        }
-        // The loop ends with b1 = b_0 and b2 = b_1 of the series.
-        for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * (b1[i] - b2[i]));
+        clenshaw(odd_, 0, y, lead, trail, n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * (lead[i] - trail[i]));
         return;
     }
-    for (std::size_t k = chebyshev_.size() - 1; k >= 1; --k) {
-        const double a = chebyshev_[k];
-        for (std::size_t i = 0; i < n; ++i) {
-            const double b0 = a + 2.0 * x[i] * b1[i] - b2[i];
-            b2[i] = b1[i];
-            b1[i] = b0;
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * b1[i] - b2[i]);
+    clenshaw(chebyshev_, 1, x, lead, trail, n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * lead[i] - trail[i]);
 }
 
 double Stage::magnitudeAt(double nu) const { return magnitude(std::cos(kPi * nu)); }

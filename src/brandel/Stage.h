@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <vector>
 
+// Hot loops get an AVX2 clone beside the baseline one, picked at load time.
+#define BRANDEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
 namespace brandel {
 
 /// A linear-phase stage whose amplitude is a polynomial in cos(pi nu), nu being the frequency in
