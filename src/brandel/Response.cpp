@@ -11,7 +11,6 @@ namespace brandel {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::size_t kRotationBlock = 256;
 constexpr std::size_t kParallelFrom = 1u << 16;
 constexpr double kPowerTo_dB = 4.3429448190325182765;  // 10 / ln 10
 
