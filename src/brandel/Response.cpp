@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr double kPowerTo_dB = 4.3429448190325182765;  // 10 / ln 10
 template <typename Body>
 void parallelFor(std::size_t count, Body body) {
     const std::size_t threads =
-        count < kParallelFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        count < kParallelFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     if (threads == 1) {
         body(std::size_t{0}, count);
         return;
@@ -122,7 +123,8 @@ void forEachBatch(std::size_t first, std::size_t last, double period, const Grou
 struct Level {
     uint64_t period = 1;
     uint64_t oddFactor = 1;  // odd part of the factor that leads to the next level
-    std::vector<double> half;
+    std::unique_ptr<double[]> half;  // left uninitialised: every entry is written, in parallel
+    std::size_t size = 0;
 
     double at(uint64_t j) const {
         j &= period - 1;
@@ -157,10 +159,11 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
         Level& level = levels[g];
         level.period = periodFor(groups[g].divisor, fullPeriod);
         level.oddFactor = oddPart(groups[g].factor);
-        level.half.resize(level.period / 2 + 1);
+        level.size = level.period / 2 + 1;
+        level.half.reset(new double[level.size]);
         const Level* next = g + 1 < n ? &levels[g + 1] : nullptr;
         const uint64_t q = level.oddFactor;
-        parallelFor(level.half.size(), [&](std::size_t b, std::size_t e) {
+        parallelFor(level.size, [&](std::size_t b, std::size_t e) {
             forEachBatch(b, e, static_cast<double>(level.period), groups[g],
                          [&](std::size_t j0, std::size_t count, const double*, const double* m) {
                              for (std::size_t i = 0; i < count; ++i)
