@@ -23,6 +23,9 @@
 // FIR, pass edge 5 %; variant 1: sinc3, CIC of order 3), the DAC's zero-order hold and a
 // second-order Butterworth baseband filter at analogBandwidth_Hz.
 //
+// The SCIC division factor ranges over 2 to 32 (a transmit preprocessor interpolation above 3
+// is taken by the SCIC, so it must fit there too).
+//
 // Compensation filters: the 21-tap filter runs at S (receive: behind the first half-band, or
 // with clockDivisorCode 2 behind the first of entries 2 to 4 in use; transmit: ahead of the
 // sinc2) and flattens what lies between it and the converter; the 13-tap filter runs at the
@@ -127,7 +130,10 @@ int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* con
                                             int32_t* taps13);
 
 /// Magnitude in dB (0 dB at DC, floor -300 dB) of the whole modelled receive chain, compensation
-/// included, on kBrandelResponsePoints points: axis[k] = k x adcClock_Hz / (2 x points).
+/// included (the filters helx7200_generate_rx_compmag_filter gives for the same record), on
+/// kBrandelResponsePoints points: axis[k] = k x adcClock_Hz / (2 x points). Each stage is
+/// tabulated over its own period on the grid; the work runs on up to 8 threads of its own, all
+/// joined before the call returns.
 /// A request the model cannot serve gives -300 dB everywhere (axis step 1 Hz when the clock is
 /// 0) and the result 1; null arrays give -1 and nothing is written; else 0.
 int32_t helx7200_generate_rx_complete_response(const rx_mag_comp_filter_config* config, double* response,

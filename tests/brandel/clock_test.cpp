@@ -2,6 +2,7 @@
 // corrections of the design engine, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -63,6 +64,21 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
         EXPECT_EQ(r.tx[0][19], q.bandwidth >= 1000000 ? 2 : 0);
         EXPECT_EQ(r.tx[0][21], 1);
         EXPECT_EQ(r.tx[0][24], 0);
+        // The transmitter's loop-back receivers decimate through its stages.
+        std::array<uint8_t, 24> loopBack{6, 2};
+        std::copy(r.tx[0].begin() + 2, r.tx[0].begin() + 19, loopBack.begin() + 2);
+        loopBack[19] = 6;
+        loopBack[20] = 2;
+        loopBack[21] = 3;
+        loopBack[22] = 5;
+        loopBack[23] = 1;
+        brandel::RxChainSpec spec;
+        spec.adcClock_Hz = 12.0 * s;
+        spec.stages = loopBack.data();
+        spec.halfBand012 = 2;
+        const auto chain = brandel::buildRxChain(spec);
+        ASSERT_TRUE(chain);
+        EXPECT_TRUE(brandel::holdsPassBand(*chain, q.bandwidth / 2.0, 0.2));
         EXPECT_EQ(r.rx[1], (std::array<uint8_t, 24>{}));
         EXPECT_EQ(r.tx[1], (std::array<uint8_t, 26>{}));
     }
@@ -80,6 +96,13 @@ TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
         EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
     }
     EXPECT_EQ(determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria()).rx[0][10], 1);
+
+    // Nothing enabled: the highest clock, no table designed.
+    const ClockResult none = determine(pairConfig({}, {}), pairConfig({}, {}), criteria(160000000, 199999999));
+    ASSERT_EQ(none.status, 0);
+    EXPECT_EQ(none.clockA[0], 199999995);
+    EXPECT_EQ(none.rx[0][2], 0);
+    EXPECT_EQ(none.tx[1][2], 0);
 }
 
 TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
