@@ -323,6 +323,120 @@ std::vector<uint64_t> intersect(const std::vector<uint64_t>& a, const std::vecto
     return out;
 }
 
+/// The enabled channels' requests, in pair order, receiver first; `rx` and `tx` keep every
+/// channel's reading for the outputs.
+struct Requests {
+    std::vector<Request> enabled;
+    Request rx[2], tx[2];
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+int8_t readRequests(const void* first, const void* second, Requests& out) {
+    for (int p = 0; p < 2; ++p) {
+        const Bytes cfg(p == 0 ? first : second);
+        const bool rxOn = cfg.u8(offsetof(ChannelConfig, rxEnabled)) != 0;
+        const bool txOn = cfg.u8(offsetof(ChannelConfig, txEnabled)) != 0;
+        out.rx[p] = readRx(cfg, p);
+        out.tx[p] = readTx(cfg, p);
+        const bool pair9600 = rxOn && txOn && isPair9600(out.rx[p], out.tx[p]);
+        for (Request* r : {&out.rx[p], &out.tx[p]}) {
+            if (!(r->rx ? rxOn : txOn)) continue;
+            if (!servable(*r)) return kUnservable;
+            if (r->lowIf && r->bandEdge >= r->rate / 2.0) return kLowIfNotHeld;
+            if (pair9600) r->arrangement = Arrangement::Pair9600;
+            else if (!r->rx && r->directFm) r->arrangement = Arrangement::DirectFm;
+            else if (r->rate == 96000) r->arrangement = Arrangement::LowRate96;
+            else if (r->rate == 144000) r->arrangement = Arrangement::LowRate144;
+            out.enabled.push_back(*r);
+        }
+    }
+    return kOk;
+}
+#pragma GCC diagnostic pop
+
+struct Choice {
+    uint64_t clock = 0;
+    std::vector<std::optional<Design>> designs;
+};
+
+/// The clocks every request can reach; when there are none, why.
+int8_t commonClocks(const std::vector<Request>& requests, uint64_t lo, uint64_t hi, std::vector<uint64_t>& common) {
+    std::vector<uint64_t> perPair[2];
+    bool pairHas[2] = {false, false};
+    common = clocksFor(requests[0], lo, hi);
+    for (const Request& r : requests) {
+        const std::vector<uint64_t> c = clocksFor(r, lo, hi);
+        perPair[r.pair] = pairHas[r.pair] ? intersect(perPair[r.pair], c) : c;
+        pairHas[r.pair] = true;
+        common = intersect(common, c);
+    }
+    if (!common.empty()) return kOk;
+    const bool eachPairServed = pairHas[0] && pairHas[1] && !perPair[0].empty() && !perPair[1].empty();
+    return eachPairServed ? kPairsDisagree : kNoClock;
+}
+
+/// The preferred clock: interface rules holding, then no SCIC, then the highest clock.
+int8_t chooseClock(const std::vector<Request>& requests, uint64_t lo, uint64_t hi, double budget, Choice& choice) {
+    if (requests.empty()) {
+        choice.clock = hi - hi % 5;
+        return hi == 0 || choice.clock < lo ? kNoClock : kOk;
+    }
+    std::vector<uint64_t> common;
+    if (const int8_t status = commonClocks(requests, lo, hi, common); status != kOk) return status;
+    bool lowIfFailed = false;
+    std::tuple<bool, bool> bestScore{};
+    for (auto s = common.rbegin(); s != common.rend(); ++s) {
+        std::vector<std::optional<Design>> trial(requests.size());
+        bool ok = true, ssi = true, scic = false;
+        for (std::size_t i = 0; i < requests.size() && ok; ++i) {
+            trial[i] = checkedDesign(requests[i], *s, budget);
+            ok = trial[i].has_value();
+            lowIfFailed = lowIfFailed || (!ok && requests[i].lowIf);
+            if (ok) {
+                ssi = ssi && ssiHolds(requests[i], *s);
+                scic = scic || trial[i]->scic;
+            }
+        }
+        const std::tuple<bool, bool> score{ssi, !scic};
+        if (ok && (choice.clock == 0 || score > bestScore)) {
+            choice.clock = *s;
+            choice.designs = std::move(trial);
+            bestScore = score;
+        }
+    }
+    if (choice.clock != 0) return kOk;
+    return lowIfFailed ? kLowIfNotHeld : kPassBandNotHeld;
+}
+
+void writeOutputs(const Requests& requests, const Choice& choice, const ClockOutputs& out) {
+    const double s = static_cast<double>(choice.clock);
+    for (int p = 0; p < 2; ++p) {
+        std::fill(out.rxStages[p], out.rxStages[p] + 24, uint8_t{0});
+        std::fill(out.txStages[p], out.txStages[p] + 26, uint8_t{0});
+        *out.halfBand34[p] = 3;
+        *out.halfBand56[p] = 5;
+        *out.rxWideband[p] = requests.rx[p].wideband;
+        *out.txWideband[p] = requests.tx[p].wideband;
+        const uint8_t sinc = requests.rx[p].sincCode;
+        *out.clockA[p] = s;
+        *out.clockB[p] = s * ((sinc == 3 || sinc == 4 || sinc == 6) ? 2.0 * sinc : 12.0);
+    }
+    for (std::size_t i = 0; i < requests.enabled.size(); ++i) {
+        const Request& r = requests.enabled[i];
+        const Design& d = *choice.designs[i];
+        if (r.rx) {
+            const std::array<uint8_t, 24> t = rxTable(r, d);
+            std::copy(t.begin(), t.end(), out.rxStages[r.pair]);
+            *out.halfBand34[r.pair] = d.halfBand34;
+            *out.halfBand56[r.pair] = d.halfBand56;
+        } else {
+            const std::array<uint8_t, 26> t = txTable(r, d);
+            std::copy(t.begin(), t.end(), out.txStages[r.pair]);
+        }
+    }
+}
+
 }  // namespace
 
 int8_t determineClocks(const void* first, const void* second, const void* criteria, const ClockOutputs& out) {
@@ -337,103 +451,14 @@ int8_t determineClocks(const void* first, const void* second, const void* criter
     const uint64_t lo = crit.u32(offsetof(DesignCriteria, systemClockMin_Hz));
     const uint64_t hi = crit.u32(offsetof(DesignCriteria, systemClockMax_Hz));
     const double budget = crit.get<double>(offsetof(DesignCriteria, designValue));
-    const std::size_t rxEnabledAt = offsetof(ChannelConfig, rxEnabled), txEnabledAt = offsetof(ChannelConfig, txEnabled);
 #pragma GCC diagnostic pop
     if (!(budget > 0.0) || !std::isfinite(budget)) return kUnservable;
 
-    // Requests of the enabled channels; per pair the receiver (if any) first.
-    std::vector<Request> requests;
-    Request pairRx[2], pairTx[2];
-    bool rxOn[2], txOn[2];
-    for (int p = 0; p < 2; ++p) {
-        const Bytes cfg(p == 0 ? first : second);
-        rxOn[p] = cfg.u8(rxEnabledAt) != 0;
-        txOn[p] = cfg.u8(txEnabledAt) != 0;
-        pairRx[p] = readRx(cfg, p);
-        pairTx[p] = readTx(cfg, p);
-        const bool pair9600 = rxOn[p] && txOn[p] && isPair9600(pairRx[p], pairTx[p]);
-        for (Request* r : {&pairRx[p], &pairTx[p]}) {
-            if (!(r->rx ? rxOn[p] : txOn[p])) continue;
-            if (!servable(*r)) return kUnservable;
-            if (r->lowIf && r->bandEdge >= r->rate / 2.0) return kLowIfNotHeld;
-            if (pair9600) r->arrangement = Arrangement::Pair9600;
-            else if (!r->rx && r->directFm) r->arrangement = Arrangement::DirectFm;
-            else if (r->rate == 96000) r->arrangement = Arrangement::LowRate96;
-            else if (r->rate == 144000) r->arrangement = Arrangement::LowRate144;
-            requests.push_back(*r);
-        }
-    }
-
-    uint64_t chosen = 0;
-    std::vector<std::optional<Design>> designs(requests.size());
-    if (requests.empty()) {
-        chosen = hi - hi % 5;
-        if (hi == 0 || chosen < lo) return kNoClock;
-    } else {
-        std::vector<uint64_t> common = clocksFor(requests[0], lo, hi);
-        std::vector<uint64_t> perPair[2];
-        bool pairHas[2] = {false, false};
-        for (const Request& r : requests) {
-            const std::vector<uint64_t> c = clocksFor(r, lo, hi);
-            perPair[r.pair] = pairHas[r.pair] ? intersect(perPair[r.pair], c) : c;
-            pairHas[r.pair] = true;
-            common = intersect(common, c);
-        }
-        if (common.empty()) {
-            const bool eachPairServed = pairHas[0] && pairHas[1] && !perPair[0].empty() && !perPair[1].empty();
-            return eachPairServed ? kPairsDisagree : kNoClock;
-        }
-        bool lowIfFailed = false;
-        std::tuple<bool, bool> bestScore{};
-        for (auto s = common.rbegin(); s != common.rend(); ++s) {
-            std::vector<std::optional<Design>> trial(requests.size());
-            bool ok = true, ssi = true, scic = false;
-            for (std::size_t i = 0; i < requests.size() && ok; ++i) {
-                trial[i] = checkedDesign(requests[i], *s, budget);
-                if (!trial[i]) {
-                    ok = false;
-                    lowIfFailed = lowIfFailed || requests[i].lowIf;
-                    break;
-                }
-                ssi = ssi && ssiHolds(requests[i], *s);
-                scic = scic || trial[i]->scic;
-            }
-            if (!ok) continue;
-            const std::tuple<bool, bool> score{ssi, !scic};
-            if (chosen == 0 || score > bestScore) {
-                chosen = *s;
-                bestScore = score;
-                designs = trial;
-            }
-        }
-        if (chosen == 0) return lowIfFailed ? kLowIfNotHeld : kPassBandNotHeld;
-    }
-
-    for (int p = 0; p < 2; ++p) {
-        std::fill(out.rxStages[p], out.rxStages[p] + 24, uint8_t{0});
-        std::fill(out.txStages[p], out.txStages[p] + 26, uint8_t{0});
-        *out.halfBand34[p] = 3;
-        *out.halfBand56[p] = 5;
-        *out.rxWideband[p] = pairRx[p].wideband;
-        *out.txWideband[p] = pairTx[p].wideband;
-        const uint8_t sinc = pairRx[p].sincCode;
-        const double adcFactor = (sinc == 3 || sinc == 4 || sinc == 6) ? 2.0 * sinc : 12.0;
-        *out.clockA[p] = static_cast<double>(chosen);
-        *out.clockB[p] = static_cast<double>(chosen) * adcFactor;
-    }
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const Request& r = requests[i];
-        const Design& d = *designs[i];
-        if (r.rx) {
-            const std::array<uint8_t, 24> t = rxTable(r, d);
-            std::copy(t.begin(), t.end(), out.rxStages[r.pair]);
-            *out.halfBand34[r.pair] = d.halfBand34;
-            *out.halfBand56[r.pair] = d.halfBand56;
-        } else {
-            const std::array<uint8_t, 26> t = txTable(r, d);
-            std::copy(t.begin(), t.end(), out.txStages[r.pair]);
-        }
-    }
+    Requests requests;
+    if (const int8_t status = readRequests(first, second, requests); status != kOk) return status;
+    Choice choice;
+    if (const int8_t status = chooseClock(requests.enabled, lo, hi, budget, choice); status != kOk) return status;
+    writeOutputs(requests, choice, out);
     return kOk;
 }
 
