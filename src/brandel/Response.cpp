@@ -34,30 +34,47 @@ void parallelFor(std::size_t count, Body body) {
     for (std::thread& th : pool) th.join();
 }
 
-/// 10 log10(power), floored: exponent and mantissa split, then ln of the mantissa (reduced to
-/// [sqrt(1/2), sqrt(2))) by the atanh series to s^17, good to a few parts in 1e16.
+/// 10 log10(power), floored: exponent and mantissa split by bit operations only (so the loop
+/// vectorises), then ln of the mantissa, reduced to [sqrt(1/2), sqrt(2)), by the atanh series to
+/// s^17, good to a few parts in 1e16.
 inline double decibels(double power) {
     constexpr double kFloorPower = 1e-30;  // kResponseFloor_dB
     constexpr double kLn2 = 0.69314718055994530942, kSqrt2 = 1.41421356237309504880;
+    constexpr double kTwo52 = 4503599627370496.0;
     const bool audible = power > kFloorPower;  // also false for NaN
     const double p = audible ? power : 1.0;
     uint64_t bits;
     std::memcpy(&bits, &p, sizeof bits);
-    double exponent = static_cast<double>(static_cast<int64_t>((bits >> 52) & 0x7ff) - 1023);
-    bits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
+    // The biased exponent as a double: its bits ORed into the mantissa of 2^52.
+    const uint64_t exponentBits = (bits >> 52) | 0x4330000000000000ULL;
+    double exponent;
+    std::memcpy(&exponent, &exponentBits, sizeof exponent);
+    exponent -= kTwo52 + 1023.0;
+    const uint64_t mantissaBits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
     double m;
-    std::memcpy(&m, &bits, sizeof m);
+    std::memcpy(&m, &mantissaBits, sizeof m);
     const bool high = m > kSqrt2;
     m = high ? 0.5 * m : m;
     exponent = high ? exponent + 1.0 : exponent;
     const double s = (m - 1.0) / (m + 1.0), s2 = s * s;
-    double series = 1.0 / 17.0;
-    for (double odd : {15.0, 13.0, 11.0, 9.0, 7.0, 5.0, 3.0, 1.0}) series = series * s2 + 1.0 / odd;
+    const double series =
+        1.0 + s2 * (1.0 / 3 + s2 * (1.0 / 5 + s2 * (1.0 / 7 + s2 * (1.0 / 9 + s2 * (1.0 / 11 + s2 * (1.0 / 13 +
+                  s2 * (1.0 / 15 + s2 * (1.0 / 17))))))));
     return audible ? (exponent * kLn2 + 2.0 * s * series) * kPowerTo_dB : kResponseFloor_dB;
 }
 
 BRANDEL_VECTOR_CLONES void toDecibels(const double* power, double* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = decibels(power[i]);
+}
+
+/// power[i] := power[i]^2 |front(f)|^2 at f = (k0 + i) step, sinTheta[i] = sin(pi f / clock).
+BRANDEL_VECTOR_CLONES void frontPowers(const FrontEnd& front, std::size_t k0, std::size_t n, double step,
+                                       double clock, const double* sinTheta, double* power) {
+    const double thetaPerHertz = kPi / clock;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double f = static_cast<double>(k0 + i) * step;
+        power[i] *= power[i] * front.power(f, thetaPerHertz * f, sinTheta[i], clock);
+    }
 }
 
 /// cos and sin of pi j / period for j in [begin, begin + n), n at most Stage::kBatch: four
@@ -180,14 +197,9 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
         forEachBatch(b, e, static_cast<double>(fullPeriod), groups[0],
                      [&](std::size_t k0, std::size_t count, const double* s, const double* m) {
                          double power[Stage::kBatch];
-                         for (std::size_t i = 0; i < count; ++i) {
-                             const std::size_t k = k0 + i;
-                             const double f = static_cast<double>(k) * step;
-                             const double theta = kPi * static_cast<double>(k) / static_cast<double>(fullPeriod);
-                             const double v = tail ? m[i] * tail->at(k * q0) : m[i];
-                             power[i] = v * v * chain.front.power(f, theta, s[i], clock);
-                             axis[k] = f;
-                         }
+                         for (std::size_t i = 0; i < count; ++i) power[i] = tail ? m[i] * tail->at((k0 + i) * q0) : m[i];
+                         frontPowers(chain.front, k0, count, step, clock, s, power);
+                         for (std::size_t i = 0; i < count; ++i) axis[k0 + i] = static_cast<double>(k0 + i) * step;
                          toDecibels(power, response + k0, count);
                      });
     });
