@@ -118,4 +118,23 @@ TEST(Compensation, UnservableTransmitRequestsFail) {
     EXPECT_GT(helx7200_generate_tx_compmag_filter(nullptr, t.t21.data(), t.t13.data()), 0);
 }
 
+TEST(Compensation, DroopBeyondReachGivesWarningsAndNeutralFilters) {
+    // An analog corner far inside a 38 MHz signal band: the fit either keeps the band flat only
+    // by boosting the gain out of band, or cannot keep it flat at all.
+    const struct {
+        uint32_t analog_Hz;
+        int8_t rx;
+        int32_t tx;
+    } cases[] = {{20000000, 0, 0}, {10000000, -2, -1}, {2000000, -1, -1}};
+    for (const auto& c : cases) {
+        DesignedPair d = designPair({61440000, 38000000});
+        d.rx.analogBandwidth_Hz = d.tx.analogBandwidth_Hz = c.analog_Hz;
+        Taps t;
+        EXPECT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), c.rx) << c.analog_Hz;
+        EXPECT_EQ(isNeutral(t.t21) && isNeutral(t.t13), c.rx != 0) << c.analog_Hz;
+        EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), c.tx) << c.analog_Hz;
+        EXPECT_EQ(isNeutral(t.t21) && isNeutral(t.t13), c.tx != 0) << c.analog_Hz;
+    }
+}
+
 }  // namespace
