@@ -89,7 +89,9 @@ extern "C" {
 /// 9600000 Hz on a four-lane single-rate CMOS interface at 9600000 Hz uses half-bands 3, 5 and
 /// blocks 31, 33 (S = 153.6 MHz, offered whatever systemClockMin_Hz says, as no other clock
 /// serves that interface). A transmitter whose preprocessor interpolation k is not 1 gets a stage
-/// of factor k among entries 5 to 17. Every stage in use must hold the signal band (low IF:
+/// of factor k among entries 5 to 17, placed so that the caller's later low-rate corrections keep
+/// the product (96000 Hz with k = 2 moves block 47's factor to block 25); a fixed arrangement
+/// without such a stage (the 9.6 MHz pair, 144000 Hz with k = 3) is refused with -3. Every stage in use must hold the signal band (low IF:
 /// |IF| + bandwidth / 2) within its pass edge, the summed pass-band ripple of the FIR stages must
 /// stay within designValue dB, and every CIC stage must reject its folding bands by 80 dB.
 ///
@@ -98,7 +100,7 @@ extern "C" {
 /// variant bytes. Results: 0; -1 the pass band cannot be held; -2 no clock; -3 an input the
 /// chain cannot serve (null pointer, enabled channel at rate 0, bandwidth at or above the rate,
 /// sinc code not 3, 4, 6, half-band variant not 0 to 2, transmit last-stage variant not 0 to 2,
-/// preprocessor interpolation 0, designValue not a positive number); -4 both pairs have clocks
+/// preprocessor interpolation 0 or not placeable, designValue not a positive number); -4 both pairs have clocks
 /// but no common one; -5 a low-IF channel whose band the chain cannot hold. Outputs are
 /// written only on 0.
 int8_t helx7200_determine_clocks_rxtx(const Corvane::Helx7100::Native::ChannelConfig* primary,

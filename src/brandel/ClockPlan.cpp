@@ -43,6 +43,10 @@ using Factors = std::array<uint8_t, 18>;  // entries 0 to 17; only 2 to 17 are s
 constexpr Factors kLowRate96 = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 10, 2, 2, 2, 1, 2, 3, 2};   // 1920
 constexpr Factors kLowRate144 = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 10, 2, 2, 2, 2, 2, 1, 2};  // 1280
 constexpr Factors kPair9600 = {0, 0, 1, 2, 2, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};     // 16
+// 96000 Hz with a preprocessor interpolation of 2: the preprocessor takes block 14 (entry 15),
+// and the 96 kHz arrangement's entries 5 and 17 trade places, so that restoring that
+// arrangement afterwards keeps the product.
+constexpr Factors kLowRate96Preprocessed2 = {0, 0, 1, 1, 1, 2, 1, 1, 1, 2, 10, 2, 2, 2, 1, 2, 3, 1};
 
 struct Ssi {
     int32_t type, format, numLane, dataRate;
@@ -174,19 +178,35 @@ std::optional<Design> fixedDesign(const Factors& f) {
     return d;
 }
 
-/// The arrangement for clock s, before the pass-band check.
-std::optional<Design> designFor(const Request& r, uint64_t s) {
+/// The fixed arrangement of a request that has one.
+const Factors* fixedFactors(const Request& r) {
     switch (r.arrangement) {
     case Arrangement::LowRate96:
+        return !r.rx && r.preInterpolation == 2 ? &kLowRate96Preprocessed2 : &kLowRate96;
     case Arrangement::DirectFm:
-        return fixedDesign(kLowRate96);
+        return &kLowRate96;
     case Arrangement::LowRate144:
-        return fixedDesign(kLowRate144);
+        return &kLowRate144;
     case Arrangement::Pair9600:
-        return fixedDesign(kPair9600);
+        return &kPair9600;
     case Arrangement::Generic:
         break;
     }
+    return nullptr;
+}
+
+/// Whether a fixed arrangement leaves the transmit preprocessor a stage of its factor (entries
+/// 5 to 17). The 9.6 MHz pair has none to spare: its whole product is fixed.
+bool preprocessorFits(const Request& r) {
+    const Factors* f = fixedFactors(r);
+    if (r.rx || r.preInterpolation == 1 || f == nullptr) return true;
+    if (r.arrangement == Arrangement::Pair9600) return false;
+    return std::find(f->begin() + 5, f->end(), r.preInterpolation) != f->end();
+}
+
+/// The arrangement for clock s, before the pass-band check.
+std::optional<Design> designFor(const Request& r, uint64_t s) {
+    if (const Factors* f = fixedFactors(r)) return fixedDesign(*f);
     if (s % r.rate != 0) return std::nullopt;
     return arrange(r, s / r.rate);
 }
@@ -342,12 +362,12 @@ int8_t readRequests(const void* first, const void* second, Requests& out) {
         const bool pair9600 = rxOn && txOn && isPair9600(out.rx[p], out.tx[p]);
         for (Request* r : {&out.rx[p], &out.tx[p]}) {
             if (!(r->rx ? rxOn : txOn)) continue;
-            if (!servable(*r)) return kUnservable;
-            if (r->lowIf && r->bandEdge >= r->rate / 2.0) return kLowIfNotHeld;
             if (pair9600) r->arrangement = Arrangement::Pair9600;
             else if (!r->rx && r->directFm) r->arrangement = Arrangement::DirectFm;
             else if (r->rate == 96000) r->arrangement = Arrangement::LowRate96;
             else if (r->rate == 144000) r->arrangement = Arrangement::LowRate144;
+            if (!servable(*r) || !preprocessorFits(*r)) return kUnservable;
+            if (r->lowIf && r->bandEdge >= r->rate / 2.0) return kLowIfNotHeld;
             out.enabled.push_back(*r);
         }
     }

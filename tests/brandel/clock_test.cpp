@@ -162,6 +162,8 @@ TEST(ClockDetermination, The9600kPairOnFourCmosLanesRunsAt153600kHz) {
         EXPECT_EQ(stageProduct(r.tx[0]) * 9600000, 153600000u);
     }
     EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria(150000000, 150000000)).status, -2);
+    pair.txPreprocessorInterpolation = 2;  // its corrections fix the whole product
+    EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).status, -3);
 }
 
 TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
@@ -182,6 +184,32 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
         for (int i = 17; i >= 5 && !found; --i) found = r.tx[0][i] == k;
         EXPECT_TRUE(found) << int(k);
     }
+}
+
+/// The engine's preprocessor step: the highest entry of 5 to 17 with the factor hands it to
+/// entry 25.
+bool takePreprocessor(std::array<uint8_t, 26>& t, uint8_t k) {
+    t[25] = k;
+    for (int i = 17; i >= 5; --i)
+        if (t[i] == k) return t[i] = 1, true;
+    return k == 1;
+}
+
+TEST(ClockDetermination, PreprocessorSurvivesTheLowRateCorrections) {
+    for (auto [rate, k] : {std::pair{96000u, uint8_t{2}}, std::pair{96000u, uint8_t{3}}, std::pair{144000u, uint8_t{2}}}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, k = " << int(k));
+        ChannelConfig pair = pairConfig({}, {true, rate, 25000});
+        pair.txPreprocessorInterpolation = k;
+        ClockResult r = determine(pair, pairConfig({}, {}), criteria());
+        ASSERT_EQ(r.status, 0);
+        ASSERT_TRUE(takePreprocessor(r.tx[0], k));
+        if (rate == 144000) apply(r.tx[0], k144kList);
+        else if (r.tx[0][16] != 1) apply(r.tx[0], k96kList);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][25] * rate), r.clockA[0]);
+    }
+    ChannelConfig pair = pairConfig({}, {true, 144000, 25000});
+    pair.txPreprocessorInterpolation = 3;  // 1280 has no factor 3
+    EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).status, -3);
 }
 
 TEST(ClockDetermination, BothPairsShareTheClock) {
