@@ -90,7 +90,7 @@ extern "C" {
 /// blocks 31, 33 (S = 153.6 MHz, offered whatever systemClockMin_Hz says, as no other clock
 /// serves that interface). A transmitter whose preprocessor interpolation k is not 1 gets a stage
 /// of factor k among entries 5 to 17, placed so that the caller's later low-rate corrections keep
-/// the product (96000 Hz with k = 2 moves block 47's factor to block 25); a fixed arrangement
+/// the product (96000 Hz with k = 2 moves the factor of entry 17 to entry 5); a fixed arrangement
 /// without such a stage (the 9.6 MHz pair, 144000 Hz with k = 3) is refused with -3. Every stage in use must hold the signal band (low IF:
 /// |IF| + bandwidth / 2) within its pass edge, the summed pass-band ripple of the FIR stages must
 /// stay within designValue dB, and every CIC stage must reject its folding bands by 80 dB.

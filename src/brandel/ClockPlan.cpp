@@ -43,9 +43,9 @@ using Factors = std::array<uint8_t, 18>;  // entries 0 to 17; only 2 to 17 are s
 constexpr Factors kLowRate96 = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 10, 2, 2, 2, 1, 2, 3, 2};   // 1920
 constexpr Factors kLowRate144 = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 10, 2, 2, 2, 2, 2, 1, 2};  // 1280
 constexpr Factors kPair9600 = {0, 0, 1, 2, 2, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};     // 16
-// 96000 Hz with a preprocessor interpolation of 2: the preprocessor takes block 14 (entry 15),
-// and the 96 kHz arrangement's entries 5 and 17 trade places, so that restoring that
-// arrangement afterwards keeps the product.
+// 96000 Hz with a preprocessor interpolation of 2: the preprocessor takes entry 15, and the
+// 96 kHz arrangement's entries 5 and 17 trade places, so that restoring that arrangement
+// afterwards keeps the product.
 constexpr Factors kLowRate96Preprocessed2 = {0, 0, 1, 1, 1, 2, 1, 1, 1, 2, 10, 2, 2, 2, 1, 2, 3, 1};
 
 struct Ssi {
