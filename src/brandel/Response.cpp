@@ -167,7 +167,8 @@ uint64_t periodFor(uint64_t divisor, uint64_t fullPeriod) {
 void tabulateResponse(const Chain& chain, std::size_t points, double* response, double* axis) {
     const uint64_t fullPeriod = 2 * static_cast<uint64_t>(points);
     std::vector<Group> groups = groupByRate(chain);
-    if (groups.empty() || groups.front().divisor != 1) groups.insert(groups.begin(), Group{});
+    if (groups.empty() || groups.front().divisor != 1)  // an empty group at the converter clock
+        groups.insert(groups.begin(), Group{{}, 1, groups.empty() ? 1 : groups.front().divisor});
     // levels[g] covers groups g.. for g >= 1; group 0 runs at the converter clock and is folded
     // into the final pass.
     const std::size_t n = groups.size();
@@ -197,7 +198,8 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
         forEachBatch(b, e, static_cast<double>(fullPeriod), groups[0],
                      [&](std::size_t k0, std::size_t count, const double* s, const double* m) {
                          double power[Stage::kBatch];
-                         for (std::size_t i = 0; i < count; ++i) power[i] = tail ? m[i] * tail->at((k0 + i) * q0) : m[i];
+                         for (std::size_t i = 0; i < count; ++i)
+                             power[i] = tail ? m[i] * tail->at((k0 + i) * q0) : m[i];
                          frontPowers(chain.front, k0, count, step, clock, s, power);
                          for (std::size_t i = 0; i < count; ++i) axis[k0 + i] = static_cast<double>(k0 + i) * step;
                          toDecibels(power, response + k0, count);
