@@ -2,3 +2,4 @@
 #pragma once
 #include <velmora/ProfileEnums.h>
 #include <velmora/ProfileRecords.h>
+#include <velmora/ProfileJson.h>

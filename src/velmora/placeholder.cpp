@@ -1,1 +1,0 @@
-#include <velmora/velmora.h>
