@@ -2,6 +2,7 @@
 #pragma once
 #include <velmora/ProfileEnums.h>
 #include <velmora/ProfileRecords.h>
+#include <velmora/ProfileJson.h>
 #include <velmora/Utilities.h>
 #include <velmora/DataPath.h>
 #include <velmora/Blueprint.h>

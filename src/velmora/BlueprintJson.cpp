@@ -2,12 +2,12 @@
 
 #include <velmora/Utilities.h>
 
-#include <cmath>
+#include "../profile-records/RecordMapping.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -23,33 +23,6 @@ using Json = nlohmann::ordered_json;
                                    &value);
 }
 
-// The 64-bit pattern of a number, before it is cut to a member's width. A
-// fraction is truncated toward zero, and a float beyond the 64-bit range
-// (or NaN) is clamped first, so no conversion is undefined.
-uint64_t numberBits(const Json& value, bool acceptBoolean) {
-    switch (value.type()) {
-        case Json::value_t::number_unsigned: return value.get<uint64_t>();
-        case Json::value_t::number_integer: return static_cast<uint64_t>(value.get<int64_t>());
-        case Json::value_t::number_float: {
-            const double number = std::trunc(value.get<double>());
-            if (std::isnan(number)) return 0;
-            if (number >= 9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-            if (number < -9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::min());
-            return static_cast<uint64_t>(static_cast<int64_t>(number));
-        }
-        case Json::value_t::boolean:
-            if (acceptBoolean) return value.get<bool>() ? 1 : 0;
-            break;
-        default: break;
-    }
-    typeError("number", value);
-}
-
-template <typename Integer>
-Integer wrapTo(uint64_t bits) {
-    return static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(bits));
-}
-
 const Json& arrayOf(const Json& value) {
     if (!value.is_array()) typeError("array", value);
     return value;
@@ -59,39 +32,29 @@ template <typename T>
 constexpr bool isDataPath =
     std::is_same_v<T, RxDataPath<unsigned char>> || std::is_same_v<T, TxDataPath<unsigned char>>;
 
-// Enumerations take numbers only, integer members numbers or booleans,
-// booleans only booleans; a fixed array needs at least its length in elements.
+// Scalars follow the profile records' rules: enumerations take numbers only,
+// integer members numbers or booleans (no range check; a float is truncated
+// and clamped), booleans only booleans. A fixed array must be an array of at
+// least its length.
 template <typename T>
 void readValue(const Json& value, T& target) {
-    if constexpr (std::is_same_v<T, bool>) {
-        target = value.get<bool>();
-    } else if constexpr (std::is_enum_v<T>) {
-        target = static_cast<T>(wrapTo<std::underlying_type_t<T>>(numberBits(value, false)));
-    } else if constexpr (std::is_integral_v<T>) {
-        target = wrapTo<T>(numberBits(value, true));
-    } else if constexpr (std::is_array_v<T>) {
+    if constexpr (std::is_array_v<T>) {
         const Json& array = arrayOf(value);
         for (std::size_t i = 0; i < std::extent_v<T>; ++i) readValue(array.at(i), target[i]);
     } else if constexpr (isDataPath<T>) {
         const Json& array = arrayOf(value);
         for (std::size_t i = 0; i < target.stages.size(); ++i) readValue(array.at(i), target.stages[i]);
     } else {
-        from_json(value, target);
+        RecordMapping::readValue(value, target, RecordMapping::ByType{});
     }
 }
 
 template <typename T>
 Json writeValue(const T& value) {
-    if constexpr (std::is_enum_v<T>) {
-        return static_cast<std::underlying_type_t<T>>(value);
-    } else if constexpr (std::is_array_v<T>) {
-        Json array = Json::array();
-        for (const auto& element : value) array.push_back(writeValue(element));
-        return array;
-    } else if constexpr (isDataPath<T>) {
+    if constexpr (isDataPath<T>) {
         return value.stages;
     } else {
-        return value;
+        return RecordMapping::writeValue(value);
     }
 }
 
