@@ -20,6 +20,10 @@ public:
     void Initialize(uint32_t systemClock_Hz, AdcRate adcRate, const LoExternalBlueprint (&loExternal)[2],
                     const LoMapping& mapping);
 
+    /// The one reading of the clock PLL mode: any nonzero mode runs the VCO
+    /// at 24 times the system clock, 0 at 48 times.
+    static bool HalfRateVco(ClockPllMode mode) { return mode != 0; }
+
     cvn_helx7100_ClockSettings clockSettings;
     cvn_helx7100_PllCalibration pllCalibration;
 };

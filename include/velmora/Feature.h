@@ -17,7 +17,7 @@ class ProfileBuilder;
 /// other status ends the round and becomes the engine's result.
 class Feature {
 public:
-    virtual ~Feature() = default;
+    virtual ~Feature();
 
     /// The LO mapping just computed from the blueprint (not an override).
     virtual int8_t LoMapping_Modify(LoMapping& mapping) = 0;

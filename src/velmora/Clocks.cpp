@@ -21,7 +21,7 @@ Clocks::Clocks(uint32_t deviceClock_kHz, ClockPllMode clockPllMode,
     cvn_helx7100_ClockSettings& c = clockSettings;
     c.deviceClock_kHz = deviceClock_kHz;
     setCode(c.clkPllHsDiv, 0);
-    setCode(c.clkPllMode, clockPllMode != 0 ? 1 : 0);
+    setCode(c.clkPllMode, HalfRateVco(clockPllMode) ? 1 : 0);
     setCode(c.clk1105Div, 2);
     setCode(c.armClkDiv, 6);
     c.armPowerSavingClkDiv = static_cast<uint16_t>(processorClockDivisor);
@@ -56,7 +56,7 @@ void Clocks::Initialize(uint32_t systemClock_Hz, AdcRate adcRate, const LoExtern
     // The ADC multiple and the PLL divider cancel: the VCO runs at 48 (mode 0)
     // or 24 times the system clock, in tens of hertz.
     const uint32_t adcClock = systemClock_Hz * (x8 ? 8u : 12u);
-    const uint64_t divider = c.clkPllMode == 0 ? (x8 ? 6u : 4u) : (x8 ? 3u : 2u);
+    const uint64_t divider = HalfRateVco(static_cast<ClockPllMode>(c.clkPllMode)) ? (x8 ? 3u : 2u) : (x8 ? 6u : 4u);
     c.clkPllVcoFreq_daHz = static_cast<uint32_t>(divider * adcClock / 10u);
 
     c.rx1LoSelect = mapping.rxLo[0];

@@ -24,38 +24,30 @@ void expectMapping(const LoMapping& m, Expected e) {
     EXPECT_EQ(m.txLo[1], e.tx2);
 }
 
-// Records which hooks ran and answers with a fixed status; may also adjust the mapping.
+// Writes "<name>:<hook>" into a shared log and answers with its status; the
+// mapping hook also leaves a mark in the mapping.
 class RecordingFeature : public Feature {
 public:
-    explicit RecordingFeature(int8_t status) : status_(status) {}
+    RecordingFeature(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     int8_t LoMapping_Modify(LoMapping& m) override {
-        calls.push_back("lo");
-        m.txLo[1] = static_cast<cvn_helx7100_LoSel>(3);
-        return status_;
+        m.txLo[1] = CVN_HELX7100_LO_SEL_3;
+        return record("lo");
     }
-    int8_t InitCalMask_Modify(cvn_helx7100_InitCals& c) override {
-        calls.push_back("init");
-        c.systemMask = 7;
-        return status_;
-    }
-    int8_t TrackingCalMask_Modify(cvn_helx7100_TrackingCals&) override {
-        calls.push_back("tracking");
-        return status_;
-    }
-    int8_t TwoStageInitCal_Modify(bool&) override {
-        calls.push_back("twostage");
-        return status_;
-    }
-    int8_t Blueprint_Update(Helx7100Blueprint&) override {
-        calls.push_back("update");
-        return status_;
-    }
-    int8_t Profile_Build(ProfileBuilder&) override { return status_; }
+    int8_t InitCalMask_Modify(cvn_helx7100_InitCals&) override { return record("init"); }
+    int8_t TrackingCalMask_Modify(cvn_helx7100_TrackingCals&) override { return record("tracking"); }
+    int8_t TwoStageInitCal_Modify(bool&) override { return record("twostage"); }
+    int8_t Blueprint_Update(Helx7100Blueprint&) override { return record("update"); }
+    int8_t Profile_Build(ProfileBuilder&) override { return record("build"); }
 
-    std::vector<std::string> calls;
+    int8_t status = 0;
 
 private:
-    int8_t status_;
+    int8_t record(const char* hook) {
+        log_.push_back(name_ + ":" + hook);
+        return status;
+    }
+    std::string name_;
+    std::vector<std::string>& log_;
 };
 
 class LoMappingTest : public testing::Test {
@@ -128,21 +120,39 @@ TEST_F(LoMappingTest, InvalidDuplexRecordsAndLeavesTheMappingAsPassed) {
               "ERROR: In src/velmora/Blueprint on line 135: Invalid System Duplex.  Must be TDD, FDD or TDM_FDD.");
 }
 
-TEST_F(LoMappingTest, ConflictingExternalSourcesAreRefused) {
-    enable(true, false, true, false);  // TDD, assignment C: Rx1 and Tx1 share LO1
-    bp.rxChannel[0].loSource = static_cast<LoSource>(1);
-    get(-1);
-    EXPECT_EQ(ErrorHandler::messages_.back(),
-              "ERROR: In src/velmora/Blueprint on line 238: External LO Sources are conflicting.  "
-              "RX1 = 1, RX2 = 2, TX1 = 1, TX2 = 2");
-
-    // Rx2 disagreeing with Rx1 on the shared LO gives the Rx2 line.
-    bp = Helx7100Blueprint();
-    bp.diversity = true;
-    enable(true, true, false, false);
-    bp.rxChannel[1].loSource = static_cast<LoSource>(1);
-    get(-1);
-    EXPECT_NE(ErrorHandler::messages_.back().find("on line 216: "), std::string::npos);
+TEST_F(LoMappingTest, ConflictingExternalSourcesNameTheDisagreeingChannel) {
+    struct Case {
+        int duplex;
+        bool r1, r2, t1, t2, diversity;
+        int external;  // the one channel (0..3 = Rx1, Rx2, Tx1, Tx2) fed from outside
+        const char* text;
+    };
+    const Case cases[] = {
+        // TDD, C: Rx1 and Tx1 share LO1.
+        {0, true, false, true, false, false, 0,
+         "ERROR: In src/velmora/Blueprint on line 238: External LO Sources are conflicting.  "
+         "RX1 = 1, RX2 = 2, TX1 = 1, TX2 = 2"},
+        // TDD with diversity, D: Rx2 disagrees with Rx1 on LO1.
+        {0, true, true, false, false, true, 1,
+         "ERROR: In src/velmora/Blueprint on line 216: External LO Sources are conflicting.  "
+         "RX1 = 1, RX2 = 1, TX1 = 1, TX2 = 1"},
+        // FDD with both transmitters, A: Tx2 disagrees with Tx1 on LO1.
+        {1, false, false, true, true, false, 3,
+         "ERROR: In src/velmora/Blueprint on line 260: External LO Sources are conflicting.  "
+         "RX1 = 2, RX2 = 2, TX1 = 1, TX2 = 1"},
+    };
+    for (const Case& c : cases) {
+        bp = Helx7100Blueprint();
+        bp.duplex = static_cast<Duplex>(c.duplex);
+        bp.diversity = c.diversity;
+        enable(c.r1, c.r2, c.t1, c.t2);
+        ChannelBlueprint* channels[] = {&bp.rxChannel[0], &bp.rxChannel[1], &bp.txChannel[0], &bp.txChannel[1]};
+        channels[c.external]->loSource = static_cast<LoSource>(1);
+        const size_t before = ErrorHandler::messages_.size();
+        get(-1);
+        ASSERT_EQ(ErrorHandler::messages_.size(), before + 1);
+        EXPECT_EQ(ErrorHandler::messages_.back(), c.text);
+    }
 }
 
 TEST_F(LoMappingTest, ExternalFlagsAndSwap) {
@@ -181,12 +191,12 @@ TEST_F(LoMappingTest, OverrideWinsSharedByCopiesWithOwnFlag) {
     pinned.externalLo[1] = true;
     EXPECT_EQ(bp.LoMapping_Overwrite(pinned), 0);
     bp.duplex = static_cast<Duplex>(9);  // invalid, but the override needs no check
-    auto feature = std::make_shared<RecordingFeature>(0);
-    bp.features_["f"] = feature;
+    std::vector<std::string> log;
+    bp.features_["f"] = std::make_shared<RecordingFeature>("f", log);
     LoMapping m = get();
     EXPECT_EQ(m.rxLo[0], L2);
     EXPECT_TRUE(m.externalLo[1]);
-    EXPECT_TRUE(feature->calls.empty());
+    EXPECT_TRUE(log.empty());
 
     Helx7100Blueprint copy(bp);
     EXPECT_EQ(copy.LoMapping_Clear(), 0);
@@ -198,27 +208,43 @@ TEST_F(LoMappingTest, OverrideWinsSharedByCopiesWithOwnFlag) {
     EXPECT_EQ(copy.LoMapping_Get(fromCopy), -1);  // back to the invalid duplex
 }
 
-TEST_F(LoMappingTest, HookLoopStopsAtTheFirstNonzeroStatus) {
-    auto first = std::make_shared<RecordingFeature>(5);
-    auto second = std::make_shared<RecordingFeature>(0);
-    bp.features_["a"] = first;
-    bp.features_["b"] = second;
-    LoMapping m;
-    const int8_t status = bp.LoMapping_Get(m);
-    // Map order decides which runs first; whichever it is, only the status-5 one ends the loop.
-    const std::vector<std::shared_ptr<Feature>> order = bp.features();
-    if (order.front() == first) {
-        EXPECT_EQ(status, 5);
-        EXPECT_TRUE(second->calls.empty());
-    } else {
-        EXPECT_EQ(status, 5);
-        EXPECT_EQ(second->calls.size(), 1u);
+TEST_F(LoMappingTest, HookLoopRunsInMapOrderAndStopsAtTheFirstNonzeroStatus) {
+    std::vector<std::string> log;
+    for (const char* name : {"a", "b", "c"}) bp.features_[name] = std::make_shared<RecordingFeature>(name, log);
+    std::vector<std::string> order;
+    for (const std::shared_ptr<Feature>& f : bp.features()) {
+        for (const auto& [name, held] : bp.features_) {
+            if (held == f) order.push_back(name);
+        }
     }
-    EXPECT_EQ(m.txLo[1], 3);  // what the hook wrote stays
+    ASSERT_EQ(order.size(), 3u);
 
-    bp.features_.erase("a");
+    // Every hook runs over all features while they answer 0.
+    LoMapping m;
+    cvn_helx7100_InitCals init{};
+    cvn_helx7100_TrackingCals tracking{};
+    bool twoStage = false;
+    EXPECT_EQ(bp.LoMapping_Get(m), 0);
+    EXPECT_EQ(m.txLo[1], CVN_HELX7100_LO_SEL_3);
     EXPECT_EQ(bp.Update(), 0);
-    EXPECT_EQ(second->calls.back(), "update");
+    EXPECT_EQ(bp.SupportedTrackingCalMask_Get(tracking), 0);
+    const std::vector<std::string> allLo = {order[0] + ":lo", order[1] + ":lo", order[2] + ":lo"};
+    ASSERT_EQ(log.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3), allLo);
+    EXPECT_EQ(log[3], order[0] + ":update");
+    EXPECT_EQ(log[8], order[2] + ":tracking");
+
+    // The second feature's status ends the loop unchanged; the third is not asked.
+    static_cast<RecordingFeature&>(*bp.features_[order[1]]).status = 42;
+    log.clear();
+    EXPECT_EQ(bp.RequiresTwoStageInitCal_Get(twoStage), 42);  // its LO mapping already stops at 42
+    EXPECT_EQ(log, (std::vector<std::string>{order[0] + ":lo", order[1] + ":lo"}));
+    log.clear();
+    EXPECT_EQ(bp.SupportedInitCalMask_Get(init), 42);
+    EXPECT_EQ(log.size(), 2u);
+    log.clear();
+    EXPECT_EQ(bp.Update(), 42);
+    EXPECT_EQ(log, (std::vector<std::string>{order[0] + ":update", order[1] + ":update"}));
 }
 
 TEST_F(LoMappingTest, TwoStageInitCalNeedsSharedExternalLo) {
