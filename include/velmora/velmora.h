@@ -7,3 +7,8 @@
 #include <velmora/DataPath.h>
 #include <velmora/Blueprint.h>
 #include <velmora/BlueprintJson.h>
+#include <velmora/CalibrationMasks.h>
+#include <velmora/Decode.h>
+#include <velmora/Feature.h>
+#include <velmora/Clocks.h>
+#include <velmora/DeviceSystem.h>
