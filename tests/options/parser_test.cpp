@@ -1,5 +1,7 @@
 #include "option_table.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
@@ -201,12 +203,16 @@ TEST(Parse, FillsDefaultSettings) {
   OptionTable options;
   options.settings.program_name = nullptr;
   options.settings.rest_count = 7;
+  options.settings.line_width = 0;
   Arguments argv({"-v"});
   EXPECT_EQ(parse(options, argv).result, 0);
   EXPECT_STREQ(options.settings.program_name, "prog");
   EXPECT_STREQ(options.settings.arguments_text, "[OPTIONS...]");
   EXPECT_EQ(options.settings.rest_count, 0u);
-  EXPECT_EQ(options.settings.line_width, 80);
+  // Without a console (as under a test runner) help texts wrap at 80 columns.
+  if (!isatty(STDOUT_FILENO)) {
+    EXPECT_EQ(options.settings.line_width, 80);
+  }
 }
 
 TEST(Parse, WithoutSettingsTheHelpRequestEndsTheProcessWithStatusZero) {

@@ -151,6 +151,8 @@ TEST(Usage, AnyWidthAndLongTextsStayWithinTheText) {
     EXPECT_EQ(cliopts_parse_options(table, argv.count(), argv.data(), nullptr, &settings), -1);
     const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(text, value.c_str());
+    std::free(text);
+    text = nullptr;
     const std::string report = "Couldn't parse options: Unknown option\nNo such option: " + key + "\n";
     ASSERT_EQ(output.substr(0, report.size()), report);
 
@@ -169,7 +171,6 @@ TEST(Usage, AnyWidthAndLongTextsStayWithinTheText) {
       EXPECT_EQ(count, 1u) << "width " << width;
     }
   }
-  std::free(text);
 }
 
 }  // namespace
