@@ -46,7 +46,7 @@ cliopts_option_entry entries[] = {
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
+CLIOPTS_API int main(int argc, char** argv) {
   int32_t last = 0;
   cliopts_parse_options(entries, argc, argv, &last, nullptr);
   if (A_String) std::printf("Have string: %s\n", A_String);

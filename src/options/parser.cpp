@@ -286,7 +286,7 @@ void fill_defaults(cliopts_settings& settings, int32_t argumentCount, char** arg
   settings.rest_count = 0;
 }
 
-void end_process(int status) {
+[[noreturn]] void end_process(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(status);
@@ -312,8 +312,7 @@ bool final_checks(const State& state) {
 int32_t finish(const State& state, bool succeeded) {
   if (succeeded) return 0;
   if (!state.settings->silent) print_usage(state.entries, *state.settings);
-  if (state.settings->return_on_error) return -1;
-  end_process(1);
+  if (!state.settings->return_on_error) end_process(1);
   return -1;
 }
 
