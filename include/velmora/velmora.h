@@ -12,3 +12,4 @@
 #include <velmora/Feature.h>
 #include <velmora/Clocks.h>
 #include <velmora/DeviceSystem.h>
+#include <velmora/cliopts.h>
