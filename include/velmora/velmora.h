@@ -3,3 +3,5 @@
 #include <velmora/ProfileEnums.h>
 #include <velmora/ProfileRecords.h>
 #include <velmora/Utilities.h>
+#include <velmora/ChannelFilter.h>
+#include <velmora/PulseShapeFiltersLut.h>
