@@ -94,8 +94,9 @@ inline const std::vector<PulseDesign> pulseDesigns = {
     {0, {3, 123, Centre::Tap63}, 5, 3.0, 0.07, 65.0, -45.0},
     {1, {3, 123, Centre::Tap63}, 10, 1.5, 0.20, 45.0, -40.0},
     {2, {1, 125, Centre::Tap63}, 10, 1.5, 0.20, 45.0, -40.0},
-    // 2400 symbols/s at 48000 Hz: 123 taps span only +-3 symbols, so no window and loose figures.
-    {3, {2, 124, Centre::Tap63}, 20, 0.0, 0.80, 27.0, -25.0},
+    // 2400 symbols/s at 48000 Hz: 123 taps span only +-3 symbols, hence a light window and
+    // loose figures.
+    {3, {2, 124, Centre::Tap63}, 20, 2.0, 0.75, 33.0, -29.0},
 };
 
 }  // namespace FilterDesigns
