@@ -13,3 +13,5 @@
 #include <velmora/Clocks.h>
 #include <velmora/DeviceSystem.h>
 #include <velmora/cliopts.h>
+#include <velmora/ChannelFilter.h>
+#include <velmora/PulseShapeFiltersLut.h>
