@@ -63,8 +63,8 @@ std::string ProfileDocument_Print(const cvn_helx7100_Init& init);
 
 // Reads a profile document into a record that starts all zero. The text is parsed into the
 // sorted JSON value and converted to the ordered one before the record is read, so member
-// order is irrelevant. Malformed text and badly typed members fail with the JSON library's
-// exceptions.
+// order is irrelevant; text after the first complete value is ignored. Malformed text and badly
+// typed members fail with the JSON library's exceptions.
 cvn_helx7100_Init ProfileDocument_Parse(const std::string& text);
 cvn_helx7100_Init ProfileDocument_Parse(std::istream& text);
 

@@ -2,6 +2,7 @@
 #include "RecordMapping.h"
 
 #include <istream>
+#include <sstream>
 
 VELMORA_RECORD_JSON(cvn_helx7100_Init, VELMORA_FIELD(clocks), VELMORA_FIELD(rx), VELMORA_FIELD(tx),
                     VELMORA_FIELD(sysConfig), VELMORA_FIELD(pfirBuffer))
@@ -10,7 +11,10 @@ namespace Corvane::Helx7100::Native {
 
 namespace {
 
-cvn_helx7100_Init readDocument(const nlohmann::json& sorted) {
+cvn_helx7100_Init readDocument(std::istream& text) {
+  // Reading stops after the first complete value; what follows it is ignored.
+  nlohmann::json sorted;
+  text >> sorted;
   const nlohmann::ordered_json ordered = sorted;
   cvn_helx7100_Init init{};
   from_json(ordered, init);
@@ -26,11 +30,10 @@ std::string ProfileDocument_Print(const cvn_helx7100_Init& init) {
 }
 
 cvn_helx7100_Init ProfileDocument_Parse(const std::string& text) {
-  return readDocument(nlohmann::json::parse(text));
+  std::istringstream stream(text);
+  return readDocument(stream);
 }
 
-cvn_helx7100_Init ProfileDocument_Parse(std::istream& text) {
-  return readDocument(nlohmann::json::parse(text));
-}
+cvn_helx7100_Init ProfileDocument_Parse(std::istream& text) { return readDocument(text); }
 
 }  // namespace Corvane::Helx7100::Native

@@ -84,6 +84,11 @@ TEST_F(ProfileDocument, TopLevelThatIsNotAnObjectReadsNothing) {
   }
 }
 
+TEST_F(ProfileDocument, TextAfterTheDocumentIsIgnored) {
+  const cvn_helx7100_Init init = ProfileDocument_Parse(std::string("{\"rx\": {\"rxInitChannelMask\": 3}} trailing {"));
+  EXPECT_EQ(init.rx.rxInitChannelMask, 3u);
+}
+
 TEST_F(ProfileDocument, MalformedTextFailsWithTheLibrarysParseError) {
   for (const char* text : {"", "{", "{\"clocks\": }", "[1, 2"}) {
     SCOPED_TRACE(text);

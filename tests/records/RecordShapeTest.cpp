@@ -57,6 +57,7 @@ void expectShape(const ordered_json& written, const std::string& type, const std
 
 TEST(RecordShape, WrittenRootHasEveryKeyInOrderInItsKindsForm) {
   cvn_helx7100_Init init{};
+  expectShape(ordered_json(init), "cvn_helx7100_Init", "");
   from_json(records_test::rootFingerprintJson(), init);
   expectShape(ordered_json(init), "cvn_helx7100_Init", "");
 }
