@@ -1,3 +1,5 @@
 // The stream image generator's whole public interface.
 #pragma once
 #include "quillet/Utils.h"
+#include "quillet/StreamSettings.h"
+#include "quillet/TopLevelInfo.h"
