@@ -1,3 +1,6 @@
 // The stream image generator's whole public interface.
 #pragma once
 #include "quillet/Utils.h"
+#include "quillet/SpiRegs.h"
+#include "quillet/StreamInstruction.h"
+#include "quillet/StreamContainer.h"
