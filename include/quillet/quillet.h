@@ -3,3 +3,6 @@
 #include "quillet/Utils.h"
 #include "quillet/StreamSettings.h"
 #include "quillet/TopLevelInfo.h"
+#include "quillet/SpiRegs.h"
+#include "quillet/StreamInstruction.h"
+#include "quillet/StreamContainer.h"
