@@ -6,3 +6,4 @@
 #include "quillet/SpiRegs.h"
 #include "quillet/StreamInstruction.h"
 #include "quillet/StreamContainer.h"
+#include "quillet/Processor.h"
