@@ -30,7 +30,7 @@ class RecordingFeature : public Feature {
 public:
     RecordingFeature(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     int8_t LoMapping_Modify(LoMapping& m) override {
-        m.txLo[1] = CVN_HELX7100_LO_SEL_3;
+        m.txLo[1] = static_cast<cvn_helx7100_LoSel>(3);
         return record("lo");
     }
     int8_t InitCalMask_Modify(cvn_helx7100_InitCals&) override { return record("init"); }
@@ -225,7 +225,7 @@ TEST_F(LoMappingTest, HookLoopRunsInMapOrderAndStopsAtTheFirstNonzeroStatus) {
     cvn_helx7100_TrackingCals tracking{};
     bool twoStage = false;
     EXPECT_EQ(bp.LoMapping_Get(m), 0);
-    EXPECT_EQ(m.txLo[1], CVN_HELX7100_LO_SEL_3);
+    EXPECT_EQ(m.txLo[1], static_cast<cvn_helx7100_LoSel>(3));
     EXPECT_EQ(bp.Update(), 0);
     EXPECT_EQ(bp.SupportedTrackingCalMask_Get(tracking), 0);
     const std::vector<std::string> allLo = {order[0] + ":lo", order[1] + ":lo", order[2] + ":lo"};
