@@ -86,6 +86,11 @@ struct LoopCase {
     uint16_t numDataBytes;    // of the loop record after assembling
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StreamLoops : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(StreamLoops, ReplicasAreWrittenAndSkipped)
