@@ -25,6 +25,10 @@ struct Field {
 
 template <typename Form, typename Record, typename Member>
 constexpr Field<Record, Member, Form> field(const char* key, Member Record::*member) {
+  // A narrower or unsigned code would write -1 as another number.
+  using Scalar = std::remove_all_extents_t<Member>;
+  if constexpr (std::is_enum_v<Scalar>)
+    static_assert(std::is_same_v<std::underlying_type_t<Scalar>, int32_t>, "enumeration codes are 32-bit signed");
   return {key, member};
 }
 

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+// The driver consumes the records as plain C structures: no defaults, constructors or bases.
+#define EXPECT_PLAIN_RECORD(Record) \
+  static_assert(std::is_trivial_v<Record> && std::is_standard_layout_v<Record>, #Record " is not a plain record");
+VELMORA_PROFILE_RECORD_TYPES(EXPECT_PLAIN_RECORD)
+#undef EXPECT_PLAIN_RECORD
+
 namespace {
 
 using nlohmann::ordered_json;
