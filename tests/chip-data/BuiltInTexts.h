@@ -23,7 +23,11 @@ std::string lineEndFault(const std::string& text);
 // The built-in register map, loaded once.
 const Corvane::Quillet::SpiRegsNameToAddress& registerNames();
 
-using FlagSetter = void (Corvane::Quillet::Helx7100Settings::*)(bool);
+// A flag of the chip settings, by the name of its setter.
+struct Flag {
+    std::string name;
+    void (Corvane::Quillet::Helx7100Settings::*set)(bool);
+};
 
 struct StreamSource {
     std::string processor;
@@ -36,10 +40,11 @@ struct StreamSource {
     std::uint16_t headerLength;
     std::vector<std::string> flagTokens;
     std::vector<std::string> valueTokens;
-    std::vector<FlagSetter> flags;
+    std::vector<Flag> flags;
     std::vector<std::string> registerPrefixes;  // the blocks of its own channel
 };
 
+// In the order of the chip device: main, tx1, tx2, rx1, rx2.
 const std::vector<StreamSource>& streamSources();
 
 inline std::ostream& operator<<(std::ostream& out, const StreamSource& source)

@@ -151,12 +151,13 @@ TEST_P(StreamSourceTest, CallsOnlyStreamsThatItDefinesWithATask)
     }
 }
 
-TEST_P(StreamSourceTest, GuardsThePhaseSyncCallWithRx1IntLo)
+// The Tx and Rx sources, which follow the LO phase sync of Rx1.
+class ChannelSourceTest : public StreamSourceTest {};
+
+TEST_P(ChannelSourceTest, GuardsThePhaseSyncCallWithRx1IntLo)
 {
-    const auto& source = GetParam();
-    if (source.processor == "main") GTEST_SKIP() << "the main processor has no phase sync call";
     std::size_t calls = 0;
-    for (const auto& line : ChipData::instructionLines(source.text)) {
+    for (const auto& line : ChipData::instructionLines(GetParam().text)) {
         if ((line.tokens[0] == "CALL" || line.tokens[0] == "CONDCALL") && line.tokens.at(1) == "28") {
             ++calls;
             EXPECT_EQ(line.flag, "$IfRx1IntLo$") << "line " << line.number;
@@ -192,10 +193,10 @@ TEST_P(StreamSourceTest, NamesOnlyRegistersOfTheMapInItsOwnChannel)
 
 // Assembles the source with the given flags switched away from their defaults and returns the
 // bytes of the processor image in use (header, image header, jump table, streams, CRC).
-std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipData::FlagSetter>& switched)
+std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipData::Flag>& switched)
 {
     auto settings = std::make_shared<Helx7100Settings>();
-    for (const auto setter : switched) ((*settings).*setter)(true);
+    for (const auto& flag : switched) ((*settings).*flag.set)(true);
     Processor processor(source.sizeInBytes, source.binaryBase, 0, 64, 0, source.sliceId, source.fileName);
     std::stringstream text(source.text);
     processor.assembleStreamProcessorFile(text, ChipData::registerNames(), settings,
@@ -212,19 +213,27 @@ std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipDat
 TEST_P(StreamSourceTest, AssemblesIntoItsProcessorWithEverySettingOfItsFlags)
 {
     const auto& source = GetParam();
-    std::vector<std::vector<ChipData::FlagSetter>> cases{{}, source.flags};
-    for (const auto flag : source.flags) cases.push_back({flag});
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE("case " + std::to_string(i));
-        const auto used = assembledBytes(source, cases[i]);
+    // The default settings, each flag switched on its own, and every flag switched.
+    std::vector<std::pair<std::string, std::vector<ChipData::Flag>>> cases{{"default settings", {}}};
+    for (const auto& flag : source.flags) cases.push_back({flag.name + " switched", {flag}});
+    if (source.flags.size() > 1) cases.push_back({"every flag switched", source.flags});
+    for (const auto& [label, switched] : cases) {
+        SCOPED_TRACE(label);
+        const auto used = assembledBytes(source, switched);
         EXPECT_LE(used, source.sizeInBytes);
-        std::cout << source.processor << (i == 0 ? " (default settings)" : i == 1 ? " (every flag switched)"
-                                                                                 : " (one flag switched)")
-                  << ": " << used << " of " << source.sizeInBytes << " bytes\n";
+        std::cout << source.processor << ", " << label << ": " << used << " of " << source.sizeInBytes
+                  << " bytes used\n";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, StreamSourceTest, testing::ValuesIn(ChipData::streamSources()),
-                         [](const testing::TestParamInfo<StreamSource>& info) { return info.param.processor; });
+std::string processorName(const testing::TestParamInfo<StreamSource>& info)
+{
+    return info.param.processor;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, StreamSourceTest, testing::ValuesIn(ChipData::streamSources()), processorName);
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ChannelSourceTest,
+                         testing::ValuesIn(ChipData::streamSources().begin() + 1, ChipData::streamSources().end()),
+                         processorName);
 
 }  // namespace
