@@ -34,16 +34,34 @@ std::string lineEndFault(const std::string& text)
     return {};
 }
 
+namespace {
+
+struct RegisterTables {
+    Corvane::Quillet::SpiRegsNameToAddress byName;
+    Corvane::Quillet::SpiRegsAddressToNames byAddress;
+};
+
+const RegisterTables& registerTables()
+{
+    static const auto tables = [] {
+        std::stringstream map(text(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len));
+        RegisterTables loaded;
+        Corvane::Quillet::SpiRegs::loadSpiRegs(map, loaded.byName, loaded.byAddress);
+        return loaded;
+    }();
+    return tables;
+}
+
+}  // namespace
+
 const Corvane::Quillet::SpiRegsNameToAddress& registerNames()
 {
-    static const auto names = [] {
-        std::stringstream map(text(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len));
-        Corvane::Quillet::SpiRegsNameToAddress byName;
-        Corvane::Quillet::SpiRegsAddressToNames byAddress;
-        Corvane::Quillet::SpiRegs::loadSpiRegs(map, byName, byAddress);
-        return byName;
-    }();
-    return names;
+    return registerTables().byName;
+}
+
+const Corvane::Quillet::SpiRegsAddressToNames& registerAddresses()
+{
+    return registerTables().byAddress;
 }
 
 const std::vector<StreamSource>& streamSources()

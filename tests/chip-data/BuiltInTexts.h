@@ -22,6 +22,7 @@ std::string lineEndFault(const std::string& text);
 
 // The built-in register map, loaded once.
 const Corvane::Quillet::SpiRegsNameToAddress& registerNames();
+const Corvane::Quillet::SpiRegsAddressToNames& registerAddresses();
 
 // A flag of the chip settings, by the name of its setter.
 struct Flag {

@@ -45,6 +45,16 @@ std::size_t countNames(const std::function<bool(const std::string&)>& wanted)
                          [&](const Definition& definition) { return wanted(definition.name); });
 }
 
+std::size_t namesStartingWith(const std::string& prefix)
+{
+    return countNames([&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+}
+
+std::size_t namesContaining(const std::string& part)
+{
+    return countNames([&](const std::string& name) { return name.find(part) != std::string::npos; });
+}
+
 TEST(RegisterMapText, IsEightThousandFiveHundredAndTwentyFourDefinitionLines)
 {
     const std::string text = ChipData::text(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len);
@@ -77,13 +87,13 @@ TEST(RegisterMapText, HasTheBlocksOfTheChip)
         {"ADDR_SPI_RF2_", 141},   {"ADDR_CLK_PLL_", 141}};
     std::size_t total = 0;
     for (const auto& [prefix, count] : blocks) {
-        EXPECT_EQ(countNames([&](const std::string& name) { return name.rfind(prefix, 0) == 0; }), count) << prefix;
+        EXPECT_EQ(namesStartingWith(prefix), count) << prefix;
         total += count;
     }
     EXPECT_EQ(total, 8524u);
-    EXPECT_EQ(countNames([](const std::string& name) { return name.rfind("ADDR_SPI_", 0) == 0; }), 8383u);
-    EXPECT_GT(countNames([](const std::string& name) { return name.rfind("ADDR_SPI_CORE_1_", 0) == 0; }), 0u);
-    EXPECT_GT(countNames([](const std::string& name) { return name.rfind("ADDR_SPI_CORE_2_", 0) == 0; }), 0u);
+    EXPECT_EQ(namesStartingWith("ADDR_SPI_"), 8383u);
+    EXPECT_GT(namesStartingWith("ADDR_SPI_CORE_1_"), 0u);
+    EXPECT_GT(namesStartingWith("ADDR_SPI_CORE_2_"), 0u);
 }
 
 TEST(RegisterMapText, HasTheSliceMarksInAsManyNamesAsTheChip)
@@ -91,10 +101,8 @@ TEST(RegisterMapText, HasTheSliceMarksInAsManyNamesAsTheChip)
     const std::map<std::string, std::size_t> parts{
         {"_CORE_", 5588}, {"_TX_", 983}, {"_RX_", 1000}, {"_ORX_", 225}, {"_CVN_", 16}};
     for (const auto& [part, count] : parts)
-        EXPECT_EQ(countNames([&](const std::string& name) { return name.find(part) != std::string::npos; }), count)
-            << part;
-    EXPECT_EQ(countNames([](const std::string& name) { return name.rfind("ADDR_SPI_CORE_CVN_SPI_COMMON_", 0) == 0; }),
-              16u);
+        EXPECT_EQ(namesContaining(part), count) << part;
+    EXPECT_EQ(namesStartingWith("ADDR_SPI_CORE_CVN_SPI_COMMON_"), 16u);
 }
 
 TEST(RegisterMapText, LoadsIntoTablesWithOneNamePerAddress)

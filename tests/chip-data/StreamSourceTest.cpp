@@ -191,6 +191,32 @@ TEST_P(StreamSourceTest, NamesOnlyRegistersOfTheMapInItsOwnChannel)
     EXPECT_GT(registers, 0u);
 }
 
+// Keeps the disassembler's summary off the test output while it lives.
+struct QuietConsole {
+    std::ostringstream sink;
+    std::streambuf* const console = std::cout.rdbuf(sink.rdbuf());
+    ~QuietConsole() { std::cout.rdbuf(console); }
+};
+
+// The image disassembles into the streams it was assembled from: every register address that a
+// source uses has a name for the processor's slice.
+void expectDisassemblesToItsStreams(const StreamSource& source, const Processor& assembled)
+{
+    const auto image = assembled.processorImage();
+    Processor decoded(source.sizeInBytes, source.binaryBase, 0, 64, 0, source.sliceId, source.fileName);
+    const QuietConsole quiet;
+    decoded.disassembleStreamImageFile(std::vector<std::uint8_t>(image.begin() + source.headerLength, image.end()),
+                                       ChipData::registerAddresses(), source.headerLength);
+    const auto expected = assembled.procStreams();
+    const auto actual = decoded.procStreams();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i]->streamId(), expected[i]->streamId());
+        EXPECT_EQ(actual[i]->instructionMem(), expected[i]->instructionMem()) << "stream " << i;
+        EXPECT_EQ(actual[i]->dataMem(), expected[i]->dataMem()) << "stream " << i;
+    }
+}
+
 // Assembles the source with the given flags switched away from their defaults and returns the
 // bytes of the processor image in use (header, image header, jump table, streams, CRC).
 std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipData::Flag>& switched)
@@ -204,6 +230,7 @@ std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipDat
     EXPECT_TRUE(processor.processed());
     EXPECT_EQ(processor.procStreams().size(), 64u);
     EXPECT_EQ(processor.processorImage().size(), source.sizeInBytes);
+    expectDisassemblesToItsStreams(source, processor);
     std::size_t used = source.headerLength + 16 + 8 * 64 + 4;
     for (const auto& stream : processor.procStreams())
         used += stream->instructionMem().size() + stream->dataMem().size();
