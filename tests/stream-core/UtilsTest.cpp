@@ -1,3 +1,5 @@
+#include "ErrorText.h"
+
 #include <quillet/Utils.h>
 
 #include <gtest/gtest.h>
@@ -16,17 +18,6 @@ using Strings = std::vector<std::string>;
 namespace {
 
 const std::string kBlanks = " \t\n\r\v\f";
-
-template <class Call>
-std::string errorText(Call call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 }  // namespace
 

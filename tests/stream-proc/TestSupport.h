@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace StreamProcTest {
 
 // The exception's text, or "no error".
@@ -30,7 +32,8 @@ public:
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::path(testing::TempDir()) /
-                (std::string("stream-proc-") + test->test_suite_name() + "-" + test->name());
+                (std::string("stream-proc-") + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
+                 test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
