@@ -12,15 +12,22 @@ namespace {
 
 constexpr uint8_t kReturnOpCode = 0xC6;
 
+// Keyword test on a line's first word, so that a line indented by blanks that the instruction
+// parser skips is classified as what it assembled to.
+bool startsWithKeyword(const std::string& text, const std::string& keyword)
+{
+    return Utils::startsWith(Utils::trimStart(text, " \t\n\r\v\f"), keyword, false);
+}
+
 bool isLoopCount(const StreamInstruction& instruction)
 {
-    return Utils::startsWith(instruction.instructionString(), "LDLC", false);
+    return startsWithKeyword(instruction.instructionString(), "LDLC");
 }
 
 // True for LOOP and LOOPI.
 bool isLoop(const StreamInstruction& instruction)
 {
-    return Utils::startsWith(instruction.instructionString(), "LOOP", false);
+    return startsWithKeyword(instruction.instructionString(), "LOOP");
 }
 
 void padToWords(std::vector<uint8_t>& memory)
@@ -80,7 +87,7 @@ StreamContainer::StreamContainer(const SpiRegsNameToAddress& nameToAddress, cons
 {
     for (const std::string& line : lines) {
         auto instruction = std::make_shared<StreamInstruction>(nameToAddress, line);
-        if (Utils::startsWith(line, "stream", false)) {
+        if (startsWithKeyword(line, "stream")) {
             streamId_ = instruction->streamId();
             continue;
         }
