@@ -31,12 +31,15 @@ bool isProcessorRegister(const std::string& token)
 std::map<unsigned, std::vector<SourceLine>> streamBodies(const std::string& source)
 {
     std::map<unsigned, std::vector<SourceLine>> bodies;
+    std::vector<SourceLine>* body = nullptr;
     for (const auto& line : ChipData::instructionLines(source)) {
         if (line.tokens.empty()) continue;
         if (line.tokens[0] == "STREAM") {
-            bodies[std::stoul(line.tokens.at(1), nullptr, 16)];
-        } else if (line.tokens[0] != "RETURN" && !bodies.empty()) {
-            bodies.rbegin()->second.push_back(line);
+            body = &bodies[std::stoul(line.tokens.at(1), nullptr, 16)];
+        } else if (line.tokens[0] == "RETURN") {
+            body = nullptr;
+        } else if (body) {
+            body->push_back(line);
         }
     }
     return bodies;
