@@ -7,3 +7,4 @@
 #include "quillet/StreamInstruction.h"
 #include "quillet/StreamContainer.h"
 #include "quillet/Processor.h"
+#include "quillet/Resources.h"
