@@ -3,6 +3,7 @@
 
 #include <velmora/ProfileRecords.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

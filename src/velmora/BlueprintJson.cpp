@@ -4,13 +4,18 @@
 
 #include "../profile-records/RecordMapping.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Corvane::Helx7100::Native {
 
@@ -67,26 +72,17 @@ void visitMembers(Lo& object, Visit&& visit, std::enable_if_t<std::is_same_v<std
     VELMORA_KEY(loSignalingType);
 }
 
-template <typename Rx, typename Visit>
-void visitMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
-    VELMORA_KEY(adcType);
-    VELMORA_KEY(analogFilterCorner_kHz);
-    VELMORA_KEY(analogFilterOrder);
+// The members every channel blueprint has.
+template <typename Channel, typename Visit>
+void visitCommonMembers(Channel& object, Visit&& visit) {
     VELMORA_KEY(channelFilter);
     VELMORA_KEY(channelFilterType);
-    VELMORA_KEY(channelSignalSetup);
-    VELMORA_KEY(channelSignalType);
     VELMORA_KEY(dataPath);
     VELMORA_KEY(enabled);
-    VELMORA_KEY(frequencyDeviation_Hz);
     VELMORA_KEY(frequencyOffsetCorrectionEnable);
-    VELMORA_KEY(gainTableType);
-    VELMORA_KEY(intermediateFrequency_Hz);
     VELMORA_KEY(loSource);
     VELMORA_KEY(lowPassFilterPower);
-    VELMORA_KEY(ncoEnable);
     VELMORA_KEY(rfChannelBandwidth_Hz);
-    VELMORA_KEY(rfInput);
     VELMORA_KEY(samplingRate_Hz);
     VELMORA_KEY(ssiDataFormat);
     VELMORA_KEY(ssiDataRate);
@@ -96,30 +92,46 @@ void visitMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std
     VELMORA_KEY(ssiType);
 }
 
-template <typename Tx, typename Visit>
-void visitMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
-    VELMORA_KEY(channelFilter);
-    VELMORA_KEY(channelFilterInterpolation);
-    VELMORA_KEY(channelFilterType);
+template <typename Rx, typename Visit>
+void visitOwnMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(adcType);
+    VELMORA_KEY(analogFilterCorner_kHz);
+    VELMORA_KEY(analogFilterOrder);
+    VELMORA_KEY(channelSignalSetup);
     VELMORA_KEY(channelSignalType);
-    VELMORA_KEY(dataPath);
-    VELMORA_KEY(elbType);
-    VELMORA_KEY(enabled);
     VELMORA_KEY(frequencyDeviation_Hz);
-    VELMORA_KEY(frequencyOffsetCorrectionEnable);
-    VELMORA_KEY(loSource);
-    VELMORA_KEY(lowPassFilterPower);
+    VELMORA_KEY(gainTableType);
+    VELMORA_KEY(intermediateFrequency_Hz);
+    VELMORA_KEY(ncoEnable);
+    VELMORA_KEY(rfInput);
+}
+
+template <typename Tx, typename Visit>
+void visitOwnMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(channelFilterInterpolation);
+    VELMORA_KEY(channelSignalType);
+    VELMORA_KEY(elbType);
+    VELMORA_KEY(frequencyDeviation_Hz);
     VELMORA_KEY(orxEnabled);
     VELMORA_KEY(peakLoopbackPower_dBm);
-    VELMORA_KEY(rfChannelBandwidth_Hz);
-    VELMORA_KEY(samplingRate_Hz);
-    VELMORA_KEY(ssiDataFormat);
-    VELMORA_KEY(ssiDataRate);
-    VELMORA_KEY(ssiInterfaceRate_Hz);
-    VELMORA_KEY(ssiNumLane);
     VELMORA_KEY(ssiRefClockPin);
-    VELMORA_KEY(ssiStrobeType);
-    VELMORA_KEY(ssiType);
+}
+
+template <typename T>
+constexpr bool isChannel = std::is_same_v<std::decay_t<T>, RxChannelBlueprint> ||
+                           std::is_same_v<std::decay_t<T>, TxChannelBlueprint>;
+
+// A channel object lists its keys alphabetically, the common and the channel's own members mixed.
+template <typename Channel, typename Visit>
+void visitMembers(Channel& object, Visit&& visit, std::enable_if_t<isChannel<Channel>>* = nullptr) {
+    std::vector<std::pair<std::string_view, std::function<void()>>> members;
+    auto gather = [&](const char* key, auto& member) {
+        members.emplace_back(key, [&visit, key, &member] { visit(key, member); });
+    };
+    visitCommonMembers(object, gather);
+    visitOwnMembers(object, gather);
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& member : members) member.second();
 }
 
 // The blueprint's ADC rate goes through its setter, so it is visited as a
@@ -218,10 +230,40 @@ void Helx7100Blueprint::Save(const std::string& path) const {
 
 namespace {
 
+// The parsed document as the ordered value the readers take. Built with a work
+// list instead of the library's converting constructor, which recurses once per
+// nesting level and so overflows the stack on a deeply nested document.
+Json toOrdered(const nlohmann::json& document) {
+    Json result;
+    std::vector<std::pair<const nlohmann::json*, Json*>> pending{{&document, &result}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        if (from->is_object()) {
+            // Keys come unique from the sorted value, so they are appended without a search.
+            *to = Json::object();
+            auto& members = static_cast<Json::object_t::Container&>(to->get_ref<Json::object_t&>());
+            const auto& source = from->get_ref<const nlohmann::json::object_t&>();
+            members.reserve(source.size());
+            for (const auto& member : source) members.emplace_back(member.first, nullptr);
+            auto target = members.begin();
+            for (const auto& member : source) pending.emplace_back(&member.second, &(target++)->second);
+        } else if (from->is_array()) {
+            *to = Json::array();
+            auto& elements = to->get_ref<Json::array_t&>();
+            elements.resize(from->size());
+            for (std::size_t i = 0; i < elements.size(); ++i) pending.emplace_back(&(*from)[i], &elements[i]);
+        } else {
+            *to = Json(*from);
+        }
+    }
+    return result;
+}
+
 // Keys absent from the document take the defaults, not the target's values.
 Helx7100Blueprint readDocument(const nlohmann::json& document) {
     Helx7100Blueprint loaded;
-    from_json(Json(document), loaded);
+    from_json(toOrdered(document), loaded);
     return loaded;
 }
 

@@ -5,8 +5,6 @@
 #include "FilterChoiceRules.h"
 #include "FilterTables.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 namespace Corvane::Helx7100::Native {
@@ -24,20 +22,13 @@ void ChannelFilter::Initialize(const std::vector<int32_t>& values) {
         ErrorHandler::CacheAndThrowError(
             "Maximum number of channel filter coefficients is " + std::to_string(maxCoefficients), where, 21);
     }
-    numCoeff = maxCoefficients;
-    symmetricSel = CVN_HELX7100_PFIR_SYMMETRIC_DEFAULT;
+    FilterTables::take(*this, values);
     tapsSel = CVN_HELX7100_PFIR_NUM_TAPS_128;
-    gainSel = CVN_HELX7100_PFIR_GAIN_DEFAULT;
-    std::copy(values.begin(), values.end(), coefficients);
 }
 
 ChannelFilter ChannelFiltersLut::Lookup(ChannelFilterSelect select) {
-    const auto index = static_cast<uint32_t>(select);
-    if (index >= std::size(FilterTables::channelFilterTable)) {
-        ErrorHandler::CacheAndThrowError("Unrecognized channel filter select", where, 106);
-    }
-    const FilterTables::Table& table = FilterTables::tables[FilterTables::channelFilterTable[index]];
-    return ChannelFilter(std::vector<int32_t>(table.begin(), table.end()));
+    return FilterTables::lookup<ChannelFilter>(FilterTables::channelFilterTable, select,
+                                               "Unrecognized channel filter select", where, 106);
 }
 
 ChannelFilterSelect ChannelFilterSelect_Choose(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz) {

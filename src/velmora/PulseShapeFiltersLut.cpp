@@ -5,8 +5,6 @@
 #include "FilterChoiceRules.h"
 #include "FilterTables.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace Corvane::Helx7100::Native {
 
@@ -24,20 +22,13 @@ void PulseShapeFilter::Initialize(const std::vector<int32_t>& values) {
     if (values.size() > maxCoefficients) {
         ErrorHandler::CacheAndThrowError("Too many coefficients. Max is 128", where, 22);
     }
-    numCoeff = maxCoefficients;
-    symmetricSel = CVN_HELX7100_PFIR_SYMMETRIC_DEFAULT;
+    FilterTables::take(*this, values);
     taps = maxCoefficients;
-    gainSel = CVN_HELX7100_PFIR_GAIN_DEFAULT;
-    std::copy(values.begin(), values.end(), coefficients);
 }
 
 PulseShapeFilter PulseShapeFiltersLut::Lookup(PulseShapeFilterSelect select) {
-    const auto index = static_cast<uint32_t>(select);
-    if (index >= std::size(FilterTables::pulseShapeFilterTable)) {
-        ErrorHandler::CacheAndThrowError("Unrecognized pulse shape filter select", where, 55);
-    }
-    const FilterTables::Table& table = FilterTables::tables[FilterTables::pulseShapeFilterTable[index]];
-    return PulseShapeFilter(std::vector<int32_t>(table.begin(), table.end()));
+    return FilterTables::lookup<PulseShapeFilter>(FilterTables::pulseShapeFilterTable, select,
+                                                  "Unrecognized pulse shape filter select", where, 55);
 }
 
 PulseShapeFilterSelect PulseShapeFilterSelect_Choose(int32_t signalSetup, uint32_t samplingRate_Hz,

@@ -384,6 +384,21 @@ TEST_F(BlueprintDocumentTest, LoadIgnoresTrailingTextThatLoadRawRefuses) {
     EXPECT_THROW(b.LoadRAW(readFile(path)), nlohmann::json::parse_error);
 }
 
+TEST_F(BlueprintDocumentTest, DeeplyNestedUnknownValuesAreIgnored) {
+    const std::size_t depth = 1000000;
+    const std::string text =
+        R"({"unknown": )" + std::string(depth, '[') + std::string(depth, ']') + R"(, "duplex": 2})";
+    Helx7100Blueprint raw;
+    raw.LoadRAW(text);
+    EXPECT_EQ(raw.duplex, 2);
+
+    const fs::path path = dir_ / "deep.json";
+    writeFile(path, text);
+    Helx7100Blueprint loaded;
+    loaded.Load(path.string());
+    EXPECT_EQ(loaded.duplex, 2);
+}
+
 TEST_F(BlueprintDocumentTest, LoadOfAnUnreadablePathIsFileNotFound) {
     const std::string expected = "In src/velmora/Blueprint on line 730: Error: File not found.";
     for (const fs::path& path : {dir_ / "missing.json", dir_}) {

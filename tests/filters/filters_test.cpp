@@ -59,14 +59,25 @@ TEST(ChannelFilter, InitializeTakesUpTo128ValuesAndSetsTheFixedSelects) {
     EXPECT_EQ(filter.coefficients[2], 3);
 }
 
-TEST(ChannelFilter, MoreThan128ValuesThrowAndLeaveTheFilterAsItWas) {
-    ChannelFilter filter(counting(128));
-    const ChannelFilter before = filter;
-    expectThrows([&] { filter.Initialize(counting(129, 500)); },
-                 "In src/velmora/ChannelFilter on line 21: Maximum number of channel filter coefficients is 128");
-    EXPECT_TRUE(sameCoefficients(filter, before));
-    expectThrows([] { ChannelFilter(counting(200)); },
-                 "In src/velmora/ChannelFilter on line 21: Maximum number of channel filter coefficients is 128");
+// 129 values are refused before anything is written, header fields included.
+template <class Filter>
+void expectRefusedUnchanged(const std::string& text) {
+    Filter filter{};
+    filter.coefficients[5] = 77;
+    expectThrows([&] { filter.Initialize(counting(129, 500)); }, text);
+    EXPECT_EQ(filter.numCoeff, 0);
+    EXPECT_EQ(filter.symmetricSel, 0);
+    EXPECT_EQ(filter.gainSel, 0);
+    EXPECT_EQ(filter.coefficients[0], 0);
+    EXPECT_EQ(filter.coefficients[5], 77);
+    expectThrows([] { Filter(counting(200)); }, text);
+}
+
+TEST(FilterRecords, MoreThan128ValuesThrowAndLeaveTheRecordAsItWas) {
+    expectRefusedUnchanged<ChannelFilter>(
+        "In src/velmora/ChannelFilter on line 21: Maximum number of channel filter coefficients is 128");
+    expectRefusedUnchanged<PulseShapeFilter>(
+        "In src/velmora/PulseShapeFiltersLut on line 22: Too many coefficients. Max is 128");
 }
 
 TEST(PulseShapeFilter, InitializeTakesUpTo128ValuesAndSetsTheFixedSelects) {
@@ -76,11 +87,6 @@ TEST(PulseShapeFilter, InitializeTakesUpTo128ValuesAndSetsTheFixedSelects) {
     EXPECT_EQ(filter.taps, 128);
     EXPECT_EQ(filter.gainSel, 2);
     EXPECT_EQ(filter.coefficients[127], 128);
-
-    const PulseShapeFilter before = filter;
-    expectThrows([&] { filter.Initialize(counting(129, 500)); },
-                 "In src/velmora/PulseShapeFiltersLut on line 22: Too many coefficients. Max is 128");
-    EXPECT_TRUE(sameCoefficients(filter, before));
 }
 
 TEST(ChannelFiltersLut, EverySelectGivesAFull128TapRecord) {
