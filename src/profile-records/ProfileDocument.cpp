@@ -15,9 +15,8 @@ cvn_helx7100_Init readDocument(std::istream& text) {
   // Reading stops after the first complete value; what follows it is ignored.
   nlohmann::json sorted;
   text >> sorted;
-  const nlohmann::ordered_json ordered = sorted;
   cvn_helx7100_Init init{};
-  from_json(ordered, init);
+  from_json(RecordMapping::toOrdered(sorted), init);
   return init;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Corvane::Helx7100::Native::RecordMapping {
 
@@ -45,6 +46,33 @@ uint64_t numberBits(const Json& value, bool acceptBoolean) {
 bool booleanValue(const Json& value) {
   if (!value.is_boolean()) throwTypeError(value, "boolean");
   return value.get<bool>();
+}
+
+Json toOrdered(const nlohmann::json& document) {
+  Json result;
+  std::vector<std::pair<const nlohmann::json*, Json*>> pending{{&document, &result}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    if (from->is_object()) {
+      // Keys come unique from the sorted value, so they are appended without a search.
+      *to = Json::object();
+      auto& members = static_cast<Json::object_t::Container&>(to->get_ref<Json::object_t&>());
+      const auto& source = from->get_ref<const nlohmann::json::object_t&>();
+      members.reserve(source.size());
+      for (const auto& member : source) members.emplace_back(member.first, nullptr);
+      auto target = members.begin();
+      for (const auto& member : source) pending.emplace_back(&member.second, &(target++)->second);
+    } else if (from->is_array()) {
+      *to = Json::array();
+      auto& elements = to->get_ref<Json::array_t&>();
+      elements.resize(from->size());
+      for (std::size_t i = 0; i < elements.size(); ++i) pending.emplace_back(&(*from)[i], &elements[i]);
+    } else {
+      *to = Json(*from);
+    }
+  }
+  return result;
 }
 
 }  // namespace Corvane::Helx7100::Native::RecordMapping

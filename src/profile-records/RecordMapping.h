@@ -34,6 +34,11 @@ constexpr Field<Record, Member, Form> field(const char* key, Member Record::*mem
 
 // The 64-bit pattern of a JSON number (or boolean, where allowed), before it is cut to a field.
 uint64_t numberBits(const Json& value, bool acceptBoolean);
+
+// A parsed (sorted) document as the ordered value the readers take, with its
+// members in the same order. Built without recursion, so a deeply nested
+// document cannot overflow the stack.
+Json toOrdered(const nlohmann::json& document);
 bool booleanValue(const Json& value);
 
 template <typename Integer>

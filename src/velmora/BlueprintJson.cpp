@@ -230,40 +230,10 @@ void Helx7100Blueprint::Save(const std::string& path) const {
 
 namespace {
 
-// The parsed document as the ordered value the readers take. Built with a work
-// list instead of the library's converting constructor, which recurses once per
-// nesting level and so overflows the stack on a deeply nested document.
-Json toOrdered(const nlohmann::json& document) {
-    Json result;
-    std::vector<std::pair<const nlohmann::json*, Json*>> pending{{&document, &result}};
-    while (!pending.empty()) {
-        const auto [from, to] = pending.back();
-        pending.pop_back();
-        if (from->is_object()) {
-            // Keys come unique from the sorted value, so they are appended without a search.
-            *to = Json::object();
-            auto& members = static_cast<Json::object_t::Container&>(to->get_ref<Json::object_t&>());
-            const auto& source = from->get_ref<const nlohmann::json::object_t&>();
-            members.reserve(source.size());
-            for (const auto& member : source) members.emplace_back(member.first, nullptr);
-            auto target = members.begin();
-            for (const auto& member : source) pending.emplace_back(&member.second, &(target++)->second);
-        } else if (from->is_array()) {
-            *to = Json::array();
-            auto& elements = to->get_ref<Json::array_t&>();
-            elements.resize(from->size());
-            for (std::size_t i = 0; i < elements.size(); ++i) pending.emplace_back(&(*from)[i], &elements[i]);
-        } else {
-            *to = Json(*from);
-        }
-    }
-    return result;
-}
-
 // Keys absent from the document take the defaults, not the target's values.
 Helx7100Blueprint readDocument(const nlohmann::json& document) {
     Helx7100Blueprint loaded;
-    from_json(toOrdered(document), loaded);
+    from_json(RecordMapping::toOrdered(document), loaded);
     return loaded;
 }
 

@@ -107,4 +107,11 @@ TEST_F(ProfileDocument, BadMemberFailsWithTheReadersError) {
   }
 }
 
+TEST_F(ProfileDocument, DeeplyNestedUnknownValuesAreIgnored) {
+  const std::size_t depth = 1000000;
+  const std::string text = "{\"unknown\": " + std::string(depth, '[') + std::string(depth, ']') +
+                           ", \"rx\": {\"rxInitChannelMask\": 3}}";
+  EXPECT_EQ(ProfileDocument_Parse(text).rx.rxInitChannelMask, 3u);
+}
+
 }  // namespace
