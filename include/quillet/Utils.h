@@ -18,6 +18,10 @@ public:
     // Maximal runs of characters that are neither white space nor one of the delimiters.
     static std::vector<std::string> splitMultiple(std::string text, std::string delimiters);
 
+    // The set of characters that every caller trims: space, tab, line feed, carriage return,
+    // vertical tab and form feed.
+    static constexpr const char* kBlanks = " \t\n\r\v\f";
+
     static std::string trim(std::string text, const std::string& chars);
     static std::string trimStart(std::string text, const std::string& chars);
     static std::string trimEnd(std::string text, const std::string& chars);
