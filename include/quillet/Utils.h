@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     static std::string getDirectoryName(const std::string& path);
     // The path as the file system of this platform takes it: backslashes become its separator.
     static std::string toNativePath(const std::string& path);
+    // The whole file read in text mode; nothing when it cannot be opened.
+    static std::optional<std::string> readTextFile(const std::string& path);
 
     static double average(const double* values, uint64_t count);
     static bool compareNatural(const std::string& a, const std::string& b);

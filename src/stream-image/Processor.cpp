@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -137,12 +136,10 @@ void Processor::assembleStreamProcessorFile(const std::string& path, const SpiRe
                                             std::shared_ptr<StreamSettings> settings,
                                             std::vector<std::uint8_t> header)
 {
-    std::ifstream file(Utils::toNativePath(path));
-    if (!file)
+    const std::optional<std::string> text = Utils::readTextFile(path);
+    if (!text)
         throw std::invalid_argument("Can't open stream file for " + path + "!");
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    std::stringstream source(whole.str());
+    std::stringstream source(*text);
     assembleStreamProcessorFile(source, names, std::move(settings), std::move(header));
 }
 

@@ -2,7 +2,6 @@
 
 #include "quillet/Utils.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -154,12 +153,10 @@ std::shared_ptr<TopLevelInfo> TopLevelInfo::readTopLevelTxtFile(const std::strin
 {
     if (path.empty())
         return std::make_shared<TopLevelInfo>();
-    std::ifstream file(Utils::toNativePath(path));
-    if (!file)
+    const std::optional<std::string> whole = Utils::readTextFile(path);
+    if (!whole)
         throw std::invalid_argument("Can't open top level text file, check the path: " + path);
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    std::istringstream text(whole.str());
+    std::istringstream text(*whole);
     return readTopLevelTxtFile(text, path, setDirectory);
 }
 
