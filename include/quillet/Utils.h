@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ public:
     static std::vector<std::string> split(std::string text, std::string delimiter);
     // Maximal runs of characters that are neither white space nor one of the delimiters.
     static std::vector<std::string> splitMultiple(std::string text, std::string delimiters);
+
+    // The set of characters that every caller trims: space, tab, line feed, carriage return,
+    // vertical tab and form feed.
+    static constexpr const char* kBlanks = " \t\n\r\v\f";
 
     static std::string trim(std::string text, const std::string& chars);
     static std::string trimStart(std::string text, const std::string& chars);
@@ -43,6 +48,8 @@ public:
     static std::string getDirectoryName(const std::string& path);
     // The path as the file system of this platform takes it: backslashes become its separator.
     static std::string toNativePath(const std::string& path);
+    // The whole file read in text mode; nothing when it cannot be opened.
+    static std::optional<std::string> readTextFile(const std::string& path);
 
     static double average(const double* values, uint64_t count);
     static bool compareNatural(const std::string& a, const std::string& b);

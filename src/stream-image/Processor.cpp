@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -13,8 +12,6 @@ namespace Corvane::Quillet {
 using Utilities::Utils;
 
 namespace {
-
-const std::string kBlanks = " \t\n\r\v\f";
 
 constexpr std::size_t kImageHeaderSize = 16;
 constexpr std::size_t kJumpEntrySize = 8;
@@ -100,7 +97,8 @@ void Processor::assembleStreamProcessorFile(std::stringstream& source, const Spi
             }
         } else if (Utils::startsWith(lower, "%ifdef", true)) {
             const std::vector<std::string> words = Utils::split(line, " ");
-            if (words.size() < 2)
+            // The name is the second word; a line with nothing but blanks after the directive has none.
+            if (words.size() < 2 || Utils::trim(line.substr(std::string("%ifdef").size()), Utils::kBlanks).empty())
                 throw std::invalid_argument("%ifdef without a name on line: " + std::to_string(lineNumber));
             inIfdef = true;
             ifdefLine = lineNumber;
@@ -110,7 +108,7 @@ void Processor::assembleStreamProcessorFile(std::stringstream& source, const Spi
         if (!keep)
             continue;
 
-        line = Utils::trim(line, kBlanks);
+        line = Utils::trim(line, Utils::kBlanks);
         if (line.empty())
             continue;
         if (Utils::startsWith(line, "return", false)) {
@@ -138,12 +136,10 @@ void Processor::assembleStreamProcessorFile(const std::string& path, const SpiRe
                                             std::shared_ptr<StreamSettings> settings,
                                             std::vector<std::uint8_t> header)
 {
-    std::ifstream file(Utils::toNativePath(path));
-    if (!file)
+    const std::optional<std::string> text = Utils::readTextFile(path);
+    if (!text)
         throw std::invalid_argument("Can't open stream file for " + path + "!");
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    std::stringstream source(whole.str());
+    std::stringstream source(*text);
     assembleStreamProcessorFile(source, names, std::move(settings), std::move(header));
 }
 
@@ -153,6 +149,10 @@ void Processor::generateStreamBinary(std::vector<std::uint8_t>& header)
     const std::size_t entries = numOfStreams_;
     const std::size_t imageSize = processorImage_.size();
     const std::uint32_t base = streamBinaryBase_;
+    // The image header holds the size in 16 bits.
+    if (imageSize > 0xFFFF)
+        throw std::invalid_argument("Stream image size of the " + sliceId_ + " processor is " +
+                                    std::to_string(imageSize) + " bytes; at most 65535 bytes are allowed.");
 
     jumpTableAddr_ = base + static_cast<std::uint32_t>(kImageHeaderSize + headerSize);
     const std::uint32_t firstOpcode = jumpTableAddr_ + static_cast<std::uint32_t>(kJumpEntrySize * entries);

@@ -16,7 +16,7 @@ constexpr uint8_t kReturnOpCode = 0xC6;
 // parser skips is classified as what it assembled to.
 bool startsWithKeyword(const std::string& text, const std::string& keyword)
 {
-    return Utils::startsWith(Utils::trimStart(text, " \t\n\r\v\f"), keyword, false);
+    return Utils::startsWith(Utils::trimStart(text, Utils::kBlanks), keyword, false);
 }
 
 bool isLoopCount(const StreamInstruction& instruction)

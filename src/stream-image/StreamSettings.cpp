@@ -13,17 +13,6 @@ namespace Corvane::Quillet {
 
 using Utilities::Utils;
 
-namespace {
-
-std::string readWholeFile(std::ifstream& in)
-{
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TokenReplace
 
@@ -91,10 +80,10 @@ std::string StreamSettings::replaceTemplateTokens(const std::string& text) const
 
 std::string StreamSettings::replaceTemplateTokensFromFile(std::string path) const
 {
-    std::ifstream in(Utils::toNativePath(path));
-    if (!in)
+    const std::optional<std::string> text = Utils::readTextFile(path);
+    if (!text)
         throw std::invalid_argument("Can't open template file!3");
-    return replaceTemplateTokens(readWholeFile(in));
+    return replaceTemplateTokens(*text);
 }
 
 bool StreamSettings::macroFind(const std::string& name) const

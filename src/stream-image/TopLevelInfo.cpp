@@ -2,7 +2,6 @@
 
 #include "quillet/Utils.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -12,8 +11,6 @@ namespace Corvane::Quillet {
 using Utilities::Utils;
 
 namespace {
-
-const std::string kBlanks = " \t\n\r\v\f";
 
 struct HeaderKey {
     const char* key;
@@ -69,7 +66,7 @@ int headerKeyIndex(const std::string& line)
 void readHeaderLine(TopLevelInfo& info, const HeaderKey& key, const std::string& line, std::size_t lineNumber)
 {
     try {
-        key.apply(info, Utils::trim(Utils::split(line, ":")[1], kBlanks));
+        key.apply(info, Utils::trim(Utils::split(line, ":")[1], Utils::kBlanks));
     } catch (const std::exception&) {
         throw std::invalid_argument("Syntax error: " + std::to_string(lineNumber) + "\n");
     }
@@ -81,10 +78,10 @@ void readProcessorLine(TopLevelInfo& info, const std::string& line, std::size_t 
     if (words.size() < 2)
         throw std::invalid_argument("Must specify at least processor name at filepath.");
     auto entry = std::make_shared<ProcessorInfo>();
-    entry->filename(Utils::trim(words[1], kBlanks));
+    entry->filename(Utils::trim(words[1], Utils::kBlanks));
     for (std::size_t w = 2; w < words.size(); ++w) {
         const std::vector<std::string> parts = Utils::split(words[w], "=");
-        const std::string key = Utils::trim(Utils::toLower(parts[0]), kBlanks);
+        const std::string key = Utils::trim(Utils::toLower(parts[0]), Utils::kBlanks);
         if (key.empty())
             continue;
         const OptionKey* option = nullptr;
@@ -94,7 +91,7 @@ void readProcessorLine(TopLevelInfo& info, const std::string& line, std::size_t 
         // An option without "=" has no value to read.
         if (option == nullptr || parts.size() < 2)
             throw std::invalid_argument("Unrecognized option in top_level.txt line " + std::to_string(lineNumber));
-        option->apply(*entry, Utils::trim(parts[1], kBlanks));
+        option->apply(*entry, Utils::trim(parts[1], Utils::kBlanks));
     }
     info.processorInfoDictEmplace(words[0], entry);
 }
@@ -131,7 +128,7 @@ std::shared_ptr<TopLevelInfo> TopLevelInfo::readTopLevelTxtFile(std::istream& te
     std::string rawLine;
     while (std::getline(text, rawLine)) {
         ++lineNumber;
-        const std::string line = Utils::trim(Utils::split(rawLine, "#")[0], kBlanks);
+        const std::string line = Utils::trim(Utils::split(rawLine, "#")[0], Utils::kBlanks);
         if (line.empty())
             continue;
         const int key = headerKeyIndex(line);
@@ -156,12 +153,10 @@ std::shared_ptr<TopLevelInfo> TopLevelInfo::readTopLevelTxtFile(const std::strin
 {
     if (path.empty())
         return std::make_shared<TopLevelInfo>();
-    std::ifstream file(Utils::toNativePath(path));
-    if (!file)
+    const std::optional<std::string> whole = Utils::readTextFile(path);
+    if (!whole)
         throw std::invalid_argument("Can't open top level text file, check the path: " + path);
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    std::istringstream text(whole.str());
+    std::istringstream text(*whole);
     return readTopLevelTxtFile(text, path, setDirectory);
 }
 

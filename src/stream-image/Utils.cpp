@@ -218,6 +218,17 @@ std::string Utils::toNativePath(const std::string& path)
     return native;
 }
 
+std::optional<std::string> Utils::readTextFile(const std::string& path)
+{
+    std::ifstream file(toNativePath(path));
+    if (!file.is_open()) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 void Utils::createDirectory(const std::string& path)
 {
     std::error_code error;

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+using TestSupport::errorText;
 using namespace Corvane::Quillet;
 using Names = std::vector<std::string>;
 

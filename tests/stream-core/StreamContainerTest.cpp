@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using TestSupport::errorText;
 using namespace Corvane::Quillet;
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+using TestSupport::errorText;
 using namespace Corvane::Quillet;
 using Bytes = std::vector<uint8_t>;
 

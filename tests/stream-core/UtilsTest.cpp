@@ -1,4 +1,5 @@
 #include "ErrorText.h"
+#include "TestFiles.h"
 
 #include <quillet/Utils.h>
 
@@ -12,14 +13,9 @@
 #include <string>
 #include <vector>
 
+using TestSupport::errorText;
 using Corvane::Utilities::Utils;
 using Strings = std::vector<std::string>;
-
-namespace {
-
-const std::string kBlanks = " \t\n\r\v\f";
-
-}  // namespace
 
 TEST(UtilsText, SplitKeepsEveryPiece)
 {
@@ -45,8 +41,9 @@ TEST(UtilsText, SplitMultipleGivesOnlyRuns)
 
 TEST(UtilsText, TrimStripsOnlyTheEnds)
 {
-    EXPECT_EQ(Utils::trim(" \t\r\n\v\f", kBlanks), "");
-    EXPECT_EQ(Utils::trim("  a b\t\r\n", kBlanks), "a b");
+    EXPECT_EQ(std::string(Utils::kBlanks), " \t\n\r\v\f");
+    EXPECT_EQ(Utils::trim(" \t\r\n\v\f", Utils::kBlanks), "");
+    EXPECT_EQ(Utils::trim("  a b\t\r\n", Utils::kBlanks), "a b");
     EXPECT_EQ(Utils::trim(" a ", ""), " a ");
     EXPECT_EQ(Utils::trimStart("xxaxx", "x"), "axx");
     EXPECT_EQ(Utils::trimEnd("xxaxx", "x"), "xxa");
@@ -227,24 +224,15 @@ TEST(UtilsPath, GetDirectoryName)
 
 class UtilsFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = std::filesystem::temp_directory_path() /
-                ("quillet-utils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    // The folder in the system's own path form: parts joined by backslashes.
+    // A path below the test's folder in the system's own form: parts joined by backslashes.
     std::string joined(std::vector<std::string> parts) const
     {
-        parts.insert(parts.begin(), root_.string());
+        parts.insert(parts.begin(), folder_.path().string());
         return Utils::combinePaths(parts);
     }
 
-    std::filesystem::path root_;
+    TestSupport::TempFolder folder_;
+    const std::filesystem::path& root_ = folder_.path();
 };
 
 TEST_F(UtilsFiles, CreateAndTestFoldersThroughJoinedPaths)

@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "ErrorText.h"
+#include "TestFiles.h"
 
 #include <quillet/Processor.h>
 
@@ -15,7 +16,7 @@ using Corvane::Quillet::Processor;
 using Corvane::Quillet::SpiRegsAddressToNames;
 using Corvane::Quillet::SpiRegsNameToAddress;
 using Corvane::Quillet::StreamSettings;
-using StreamProcTest::errorText;
+using TestSupport::errorText;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -208,6 +209,12 @@ TEST_F(ProcessorTest, SpaceForTheStreams)
     const Bytes image = largest.processorImage();
     EXPECT_EQ(image[10] | image[11] << 8, 0xFFFF);
     EXPECT_EQ(le32(image, image.size() - 4), referenceCrc(image, image.size() - 4));
+
+    // An image set from outside that the 16-bit size field cannot describe.
+    largest.processorImage(Bytes(0x10000, 0xFF));
+    EXPECT_EQ(errorText([&] { assemble(largest, kWorkedSource); }),
+              "Stream image size of the _RX_ processor is 65536 bytes; at most 65535 bytes are allowed.");
+    EXPECT_EQ(largest.processorImage(), Bytes(0x10000, 0xFF));
 }
 
 TEST_F(ProcessorTest, Preprocessing)
@@ -225,7 +232,7 @@ TEST_F(ProcessorTest, Preprocessing)
          "STREAM 3\nLD R1 3\nRETURN\n\n"},
         {"RETURN\n%endif\n%else\nSTREAM 1\r\nLD R1 10\r\nRETURN\r\n", "STREAM 1\nLD R1 10\nRETURN\n\n"},
         {"stream 5\nreturn\nStream 6\nReturn", "STREAM 5\nreturn\n\nSTREAM 6\nReturn\n\n"},
-        {"%ifdef \nSTREAM 7\nRETURN\n%endif\nSTREAM 8\nRETURN\n", "STREAM 8\nRETURN\n\n"},
+        {"%ifdef  X\nSTREAM 7\nRETURN\n%endif\nSTREAM 8\nRETURN\n", "STREAM 8\nRETURN\n\n"},
     };
     for (const auto& c : cases) {
         Processor processor = txProcessor();
@@ -243,6 +250,8 @@ TEST_F(ProcessorTest, PreprocessingFailures)
         {"STREAM 1\n %ifdef X\nRETURN\n", "Failed to parse instruction: %ifdef X"},
         {std::string(11, '\n') + "%ifdef X\nSTREAM 1\nRETURN\n", "Could not find %endif for %ifdef on line: 12"},
         {"STREAM 1\n%ifdef\nRETURN\n", "%ifdef without a name on line: 2"},
+        {"STREAM 1\n%IFDEF \t\r\nRETURN\n", "%ifdef without a name on line: 2"},
+        {"%ifdefX\n", "%ifdef without a name on line: 1"},
     };
     for (const auto& c : cases) {
         Processor processor = txProcessor();
@@ -303,13 +312,13 @@ TEST_F(ProcessorTest, RegenerateAndPathForm)
     EXPECT_EQ(processor.procStreams().size(), 1u);
     EXPECT_TRUE(processor.processed());
 
-    StreamProcTest::TempFolder folder;
+    TestSupport::TempFolder folder;
     EXPECT_EQ(errorText([&] {
                   processor.assembleStreamProcessorFile(folder.file("none.txt"), names_, settings_, {});
               }),
               "Can't open stream file for " + folder.file("none.txt") + "!");
     const std::string path = folder.file("tx1.txt");
-    StreamProcTest::writeFile(path, kWorkedSource);
+    TestSupport::writeFile(path, kWorkedSource);
     Processor fromFile = small();
     fromFile.assembleStreamProcessorFile(path, names_, settings_, {});
     EXPECT_EQ(fromFile.processorImage(), kWorkedImage);

@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "ErrorText.h"
+#include "TestFiles.h"
 
 #include <quillet/StreamSettings.h>
 
@@ -11,8 +12,8 @@ using Corvane::Quillet::Helx7100Settings;
 using Corvane::Quillet::StreamSettings;
 using Corvane::Quillet::TokenReplace;
 using nlohmann::json;
-using StreamProcTest::errorText;
-using StreamProcTest::TempFolder;
+using TestSupport::errorText;
+using TestSupport::TempFolder;
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(TokenReplace, StreamFile)
     tokens.tempLocation(folder.file("stream.txt"));
     tokens.dictEmplace("$V$", "7");
     tokens.generateStreamFile("WAIT $V$\n");
-    EXPECT_EQ(StreamProcTest::readFile(tokens.tempLocation()), "WAIT 7\n");
+    EXPECT_EQ(TestSupport::readFile(tokens.tempLocation()), "WAIT 7\n");
     tokens.deleteStreamFile();
     EXPECT_FALSE(std::filesystem::exists(tokens.tempLocation()));
 
@@ -197,7 +198,7 @@ TEST(StreamSettingsDocument, NewSettingsSaveTheDefaultDocument)
     TempFolder folder;
     const std::string path = folder.file("templateSettings.json");
     Helx7100Settings().saveSettings(path);
-    EXPECT_EQ(StreamProcTest::readFile(path), kDefaultDocument);
+    EXPECT_EQ(TestSupport::readFile(path), kDefaultDocument);
 
     // A path that cannot be opened is left unwritten.
     EXPECT_NO_THROW(Helx7100Settings().saveSettings(folder.file("missing/templateSettings.json")));
@@ -293,10 +294,10 @@ TEST(StreamSettingsDocument, LoadingFailures)
     EXPECT_THROW(settings.loadSettings(""), json::type_error);
 
     const std::string broken = folder.file("broken.json");
-    StreamProcTest::writeFile(broken, "{ \"Tx1IntLo\": tru }");
+    TestSupport::writeFile(broken, "{ \"Tx1IntLo\": tru }");
     EXPECT_THROW(settings.loadSettings(broken), json::parse_error);
     const std::string commented = folder.file("commented.json");
-    StreamProcTest::writeFile(commented, "// settings\n{}");
+    TestSupport::writeFile(commented, "// settings\n{}");
     EXPECT_THROW(settings.loadSettings(commented), json::parse_error);
 }
 
@@ -307,6 +308,6 @@ TEST(StreamSettings, ReplaceTokensFromFile)
     EXPECT_EQ(errorText([&] { settings.replaceTemplateTokensFromFile(folder.file("none.txt")); }),
               "Can't open template file!3");
     const std::string path = folder.file("source.txt");
-    StreamProcTest::writeFile(path, "$IfRx1A$ WR A 01\nWAIT $Delay_1us$\n");
+    TestSupport::writeFile(path, "$IfRx1A$ WR A 01\nWAIT $Delay_1us$\n");
     EXPECT_EQ(settings.replaceTemplateTokensFromFile(path), "# WR A 01\nWAIT B8\n");
 }

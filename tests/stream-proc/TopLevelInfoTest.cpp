@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "ErrorText.h"
+#include "TestFiles.h"
 
 #include <quillet/TopLevelInfo.h>
 #include <quillet/Utils.h>
@@ -12,7 +13,7 @@
 
 using Corvane::Quillet::ProcessorInfo;
 using Corvane::Quillet::TopLevelInfo;
-using StreamProcTest::errorText;
+using TestSupport::errorText;
 
 namespace {
 
@@ -37,8 +38,8 @@ std::map<std::string, std::string> filenames(const TopLevelInfo& info)
 
 TEST(TopLevelText, BuiltInText)
 {
-    const std::string path = StreamProcTest::sourceDir() + "/tests/stream-proc/data/top_level.txt";
-    ASSERT_EQ(StreamProcTest::readFile(path).size(), 442u);
+    const std::string path = TestSupport::sourceDir() + "/tests/stream-proc/data/top_level.txt";
+    ASSERT_EQ(TestSupport::readFile(path).size(), 442u);
     const auto info = TopLevelInfo::readTopLevelTxtFile(path, true);
     EXPECT_EQ(info->productId(), 7100u);
     EXPECT_EQ(info->profileId(), 5u);
@@ -172,8 +173,8 @@ TEST(TopLevelText, PathForm)
     EXPECT_EQ(errorText([] { TopLevelInfo::readTopLevelTxtFile("no/such/top_level.txt", true); }),
               "Can't open top level text file, check the path: no/such/top_level.txt");
 
-    StreamProcTest::TempFolder folder;
+    TestSupport::TempFolder folder;
     const std::string empty = folder.file("top_level.txt");
-    StreamProcTest::writeFile(empty, "");
+    TestSupport::writeFile(empty, "");
     EXPECT_TRUE(TopLevelInfo::readTopLevelTxtFile(empty, true)->processorInfoDict().empty());
 }

@@ -1,4 +1,4 @@
-// Small helpers shared by the stream-processing tests.
+// Test helpers for files: a fresh folder per test, whole-file reading and writing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,19 +11,7 @@
 
 #include <unistd.h>
 
-namespace StreamProcTest {
-
-// The exception's text, or "no error".
-template <class Call>
-std::string errorText(Call call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
+namespace TestSupport {
 
 // A fresh folder for the running test, removed with the object.
 class TempFolder {
@@ -32,7 +20,7 @@ public:
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::path(testing::TempDir()) /
-                (std::string("stream-proc-") + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
+                (std::string("test-") + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
                  test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
@@ -41,6 +29,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
 private:
@@ -66,4 +55,4 @@ inline std::string sourceDir()
     return dir != nullptr ? dir : ".";
 }
 
-}  // namespace StreamProcTest
+}  // namespace TestSupport

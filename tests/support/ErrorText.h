@@ -4,6 +4,9 @@
 #include <exception>
 #include <string>
 
+namespace TestSupport {
+
+// The exception's text, or "no error".
 template <class Call>
 std::string errorText(Call call)
 {
@@ -14,3 +17,5 @@ std::string errorText(Call call)
     }
     return "no error";
 }
+
+}  // namespace TestSupport
