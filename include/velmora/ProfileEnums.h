@@ -49,7 +49,6 @@ enum cvn_helx7100_RfPllMcs : int32_t {
 enum cvn_helx7100_LoSel : int32_t {
   CVN_HELX7100_LO_SEL_LO1 = 1,
   CVN_HELX7100_LO_SEL_LO2 = 2,
-  CVN_HELX7100_LO_SEL_3 = 3,  // kept as it is when the internal LOs are swapped
 };
 
 enum cvn_helx7100_LoDividerMode : int32_t {
@@ -71,7 +70,7 @@ enum cvn_helx7100_NumDynamicProfiles : int32_t {
 
 enum cvn_helx7100_McsMode : int32_t {
   CVN_HELX7100_MCS_MODE_DEFAULT = 0,
-  CVN_HELX7100_MCS_MODE_2 = 2,  // the PLL phase-synchronisation wait applies
+  CVN_HELX7100_MCS_MODE_PLL_PHASE_SYNC = 2,  // the PLL phase-synchronisation wait applies
 };
 
 enum cvn_helx7100_AdcType : int32_t {

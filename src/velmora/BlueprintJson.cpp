@@ -2,15 +2,20 @@
 
 #include <velmora/Utilities.h>
 
-#include <cmath>
+#include "../profile-records/RecordMapping.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <limits>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Corvane::Helx7100::Native {
 
@@ -23,33 +28,6 @@ using Json = nlohmann::ordered_json;
                                    &value);
 }
 
-// The 64-bit pattern of a number, before it is cut to a member's width. A
-// fraction is truncated toward zero, and a float beyond the 64-bit range
-// (or NaN) is clamped first, so no conversion is undefined.
-uint64_t numberBits(const Json& value, bool acceptBoolean) {
-    switch (value.type()) {
-        case Json::value_t::number_unsigned: return value.get<uint64_t>();
-        case Json::value_t::number_integer: return static_cast<uint64_t>(value.get<int64_t>());
-        case Json::value_t::number_float: {
-            const double number = std::trunc(value.get<double>());
-            if (std::isnan(number)) return 0;
-            if (number >= 9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-            if (number < -9223372036854775808.0) return static_cast<uint64_t>(std::numeric_limits<int64_t>::min());
-            return static_cast<uint64_t>(static_cast<int64_t>(number));
-        }
-        case Json::value_t::boolean:
-            if (acceptBoolean) return value.get<bool>() ? 1 : 0;
-            break;
-        default: break;
-    }
-    typeError("number", value);
-}
-
-template <typename Integer>
-Integer wrapTo(uint64_t bits) {
-    return static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(bits));
-}
-
 const Json& arrayOf(const Json& value) {
     if (!value.is_array()) typeError("array", value);
     return value;
@@ -59,39 +37,29 @@ template <typename T>
 constexpr bool isDataPath =
     std::is_same_v<T, RxDataPath<unsigned char>> || std::is_same_v<T, TxDataPath<unsigned char>>;
 
-// Enumerations take numbers only, integer members numbers or booleans,
-// booleans only booleans; a fixed array needs at least its length in elements.
+// Scalars follow the profile records' rules: enumerations take numbers only,
+// integer members numbers or booleans (no range check; a float is truncated
+// and clamped), booleans only booleans. A fixed array must be an array of at
+// least its length.
 template <typename T>
 void readValue(const Json& value, T& target) {
-    if constexpr (std::is_same_v<T, bool>) {
-        target = value.get<bool>();
-    } else if constexpr (std::is_enum_v<T>) {
-        target = static_cast<T>(wrapTo<std::underlying_type_t<T>>(numberBits(value, false)));
-    } else if constexpr (std::is_integral_v<T>) {
-        target = wrapTo<T>(numberBits(value, true));
-    } else if constexpr (std::is_array_v<T>) {
+    if constexpr (std::is_array_v<T>) {
         const Json& array = arrayOf(value);
         for (std::size_t i = 0; i < std::extent_v<T>; ++i) readValue(array.at(i), target[i]);
     } else if constexpr (isDataPath<T>) {
         const Json& array = arrayOf(value);
         for (std::size_t i = 0; i < target.stages.size(); ++i) readValue(array.at(i), target.stages[i]);
     } else {
-        from_json(value, target);
+        RecordMapping::readValue(value, target, RecordMapping::ByType{});
     }
 }
 
 template <typename T>
 Json writeValue(const T& value) {
-    if constexpr (std::is_enum_v<T>) {
-        return static_cast<std::underlying_type_t<T>>(value);
-    } else if constexpr (std::is_array_v<T>) {
-        Json array = Json::array();
-        for (const auto& element : value) array.push_back(writeValue(element));
-        return array;
-    } else if constexpr (isDataPath<T>) {
+    if constexpr (isDataPath<T>) {
         return value.stages;
     } else {
-        return value;
+        return RecordMapping::writeValue(value);
     }
 }
 
@@ -104,26 +72,17 @@ void visitMembers(Lo& object, Visit&& visit, std::enable_if_t<std::is_same_v<std
     VELMORA_KEY(loSignalingType);
 }
 
-template <typename Rx, typename Visit>
-void visitMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
-    VELMORA_KEY(adcType);
-    VELMORA_KEY(analogFilterCorner_kHz);
-    VELMORA_KEY(analogFilterOrder);
+// The members every channel blueprint has.
+template <typename Channel, typename Visit>
+void visitCommonMembers(Channel& object, Visit&& visit) {
     VELMORA_KEY(channelFilter);
     VELMORA_KEY(channelFilterType);
-    VELMORA_KEY(channelSignalSetup);
-    VELMORA_KEY(channelSignalType);
     VELMORA_KEY(dataPath);
     VELMORA_KEY(enabled);
-    VELMORA_KEY(frequencyDeviation_Hz);
     VELMORA_KEY(frequencyOffsetCorrectionEnable);
-    VELMORA_KEY(gainTableType);
-    VELMORA_KEY(intermediateFrequency_Hz);
     VELMORA_KEY(loSource);
     VELMORA_KEY(lowPassFilterPower);
-    VELMORA_KEY(ncoEnable);
     VELMORA_KEY(rfChannelBandwidth_Hz);
-    VELMORA_KEY(rfInput);
     VELMORA_KEY(samplingRate_Hz);
     VELMORA_KEY(ssiDataFormat);
     VELMORA_KEY(ssiDataRate);
@@ -133,30 +92,46 @@ void visitMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std
     VELMORA_KEY(ssiType);
 }
 
-template <typename Tx, typename Visit>
-void visitMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
-    VELMORA_KEY(channelFilter);
-    VELMORA_KEY(channelFilterInterpolation);
-    VELMORA_KEY(channelFilterType);
+template <typename Rx, typename Visit>
+void visitOwnMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(adcType);
+    VELMORA_KEY(analogFilterCorner_kHz);
+    VELMORA_KEY(analogFilterOrder);
+    VELMORA_KEY(channelSignalSetup);
     VELMORA_KEY(channelSignalType);
-    VELMORA_KEY(dataPath);
-    VELMORA_KEY(elbType);
-    VELMORA_KEY(enabled);
     VELMORA_KEY(frequencyDeviation_Hz);
-    VELMORA_KEY(frequencyOffsetCorrectionEnable);
-    VELMORA_KEY(loSource);
-    VELMORA_KEY(lowPassFilterPower);
+    VELMORA_KEY(gainTableType);
+    VELMORA_KEY(intermediateFrequency_Hz);
+    VELMORA_KEY(ncoEnable);
+    VELMORA_KEY(rfInput);
+}
+
+template <typename Tx, typename Visit>
+void visitOwnMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
+    VELMORA_KEY(channelFilterInterpolation);
+    VELMORA_KEY(channelSignalType);
+    VELMORA_KEY(elbType);
+    VELMORA_KEY(frequencyDeviation_Hz);
     VELMORA_KEY(orxEnabled);
     VELMORA_KEY(peakLoopbackPower_dBm);
-    VELMORA_KEY(rfChannelBandwidth_Hz);
-    VELMORA_KEY(samplingRate_Hz);
-    VELMORA_KEY(ssiDataFormat);
-    VELMORA_KEY(ssiDataRate);
-    VELMORA_KEY(ssiInterfaceRate_Hz);
-    VELMORA_KEY(ssiNumLane);
     VELMORA_KEY(ssiRefClockPin);
-    VELMORA_KEY(ssiStrobeType);
-    VELMORA_KEY(ssiType);
+}
+
+template <typename T>
+constexpr bool isChannel = std::is_same_v<std::decay_t<T>, RxChannelBlueprint> ||
+                           std::is_same_v<std::decay_t<T>, TxChannelBlueprint>;
+
+// A channel object lists its keys alphabetically, the common and the channel's own members mixed.
+template <typename Channel, typename Visit>
+void visitMembers(Channel& object, Visit&& visit, std::enable_if_t<isChannel<Channel>>* = nullptr) {
+    std::vector<std::pair<std::string_view, std::function<void()>>> members;
+    auto gather = [&](const char* key, auto& member) {
+        members.emplace_back(key, [&visit, key, &member] { visit(key, member); });
+    };
+    visitCommonMembers(object, gather);
+    visitOwnMembers(object, gather);
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& member : members) member.second();
 }
 
 // The blueprint's ADC rate goes through its setter, so it is visited as a
@@ -258,7 +233,7 @@ namespace {
 // Keys absent from the document take the defaults, not the target's values.
 Helx7100Blueprint readDocument(const nlohmann::json& document) {
     Helx7100Blueprint loaded;
-    from_json(Json(document), loaded);
+    from_json(RecordMapping::toOrdered(document), loaded);
     return loaded;
 }
 

@@ -193,6 +193,10 @@ TEST(BlueprintCopy, CopiesValuesSharesOverrideAndFeatures) {
     source.loMappingOverwrite_ = std::make_shared<LoMapping>();
     source.loMappingOverwritten_ = true;
     source.features_["a"] = feature;
+    for (const char* name : {"b", "c", "d", "e", "f", "g"}) {
+        auto other = std::make_shared<int>(0);
+        source.features_[name] = std::shared_ptr<Feature>(other, reinterpret_cast<Feature*>(other.get()));
+    }
 
     auto check = [&](const Helx7100Blueprint& copy) {
         EXPECT_EQ(copy.adcRate(), 1);
@@ -209,8 +213,8 @@ TEST(BlueprintCopy, CopiesValuesSharesOverrideAndFeatures) {
         EXPECT_TRUE(copy.relaxedDesignEnable);
         EXPECT_EQ(copy.loMappingOverwrite_, source.loMappingOverwrite_);
         EXPECT_TRUE(copy.loMappingOverwritten_);
-        ASSERT_EQ(copy.features().size(), 1u);
-        EXPECT_EQ(copy.features()[0], feature);
+        EXPECT_EQ(copy.features(), source.features());  // same objects, same order
+        EXPECT_EQ(copy.features_.at("a"), feature);
     };
     const Helx7100Blueprint constructed(source);
     check(constructed);

@@ -1,1 +1,0 @@
-#include <quillet/quillet.h>

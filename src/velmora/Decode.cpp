@@ -1,0 +1,94 @@
+#include <velmora/Decode.h>
+
+#include <velmora/Utilities.h>
+
+namespace Corvane::Helx7100::Native {
+
+namespace {
+
+const char* const kWhere = "src/velmora/Utilities";
+
+// Second-of-pair selection: channel 1 picks the first, any other code the second.
+int pairOffset(cvn_common_ChannelNumber channel) {
+    return channel == CVN_COMMON_CH1 ? 0 : 1;
+}
+
+struct RxPort {
+    cvn_common_Port port;
+    int firstIndex;
+    ChannelType first;
+    ChannelType second;
+};
+
+const RxPort kRxPorts[] = {
+    {CVN_COMMON_PORT_RX, 0, ChannelType_Rx1, ChannelType_Rx2},
+    {CVN_COMMON_PORT_ORX, 2, ChannelType_ORx1, ChannelType_ORx2},
+    {CVN_COMMON_PORT_ILB, 4, ChannelType_ILB1, ChannelType_ILB2},
+    {CVN_COMMON_PORT_ELB, 6, ChannelType_ELB1, ChannelType_ELB2},
+};
+
+const RxPort* findRxPort(cvn_common_Port port) {
+    for (const RxPort& entry : kRxPorts) {
+        if (entry.port == port) return &entry;
+    }
+    return nullptr;
+}
+
+// One SSI rule: for the given type, a combination that `fails` is refused with the text.
+struct SsiRule {
+    int32_t type;
+    bool (*fails)(int32_t format, int32_t lanes);
+    int32_t line;
+    const char* text;
+};
+
+const SsiRule kSsiRules[] = {
+    {2, [](int32_t f, int32_t) { return f < 3 || f > 6; }, 171,
+     "LVDS must have a data format of 16-bit or 12-bit I/Q data."},
+    {2, [](int32_t, int32_t l) { return l != 1; }, 176, "LVDS must have number of lanes set to 2."},
+    {1, [](int32_t f, int32_t) { return f == 3; }, 184, "CMOS cannot have a data format of 12-bit I/Q data."},
+    {1, [](int32_t, int32_t l) { return l == 1; }, 189, "CMOS cannot have number of lanes set to 2."},
+    {1, [](int32_t f, int32_t l) { return f == 2 && l != 0; }, 196,
+     "CMOS must have number of lanes set to 1 if data format is 16-bit I only data."},
+};
+
+}  // namespace
+
+int Decode::ChannelNumberToIndex(cvn_common_ChannelNumber channel) {
+    if (channel == CVN_COMMON_CH1) return 0;
+    if (channel == CVN_COMMON_CH2) return 1;
+    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", kWhere, 139);
+}
+
+unsigned int Decode::LoSelToIndex(cvn_helx7100_LoSel lo) {
+    if (lo == 1) return 0;
+    if (lo == 2) return 1;
+    ErrorHandler::CacheAndThrowError("Unsupported cvn_helx7100_LoSel_e", kWhere, 153);
+}
+
+int Decode::PortChannelToIndex(cvn_common_Port port, cvn_common_ChannelNumber channel) {
+    const RxPort* entry = findRxPort(port);
+    return (entry ? entry->firstIndex : 0) + pairOffset(channel);
+}
+
+ChannelType Decode::PortChannelToRxChannel(cvn_common_Port port, cvn_common_ChannelNumber channel) {
+    const RxPort* entry = findRxPort(port);
+    if (!entry) {
+        ErrorHandler::CacheAndThrowError("Cannot convert given port and channelNumber to an RxChannel type",
+                                         kWhere, 54);
+    }
+    return pairOffset(channel) == 0 ? entry->first : entry->second;
+}
+
+int8_t Validate::SsiConfiguration(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
+                                  cvn_helx7100_SsiNumLane lanes, SsiDataRate /*rate*/) {
+    for (const SsiRule& rule : kSsiRules) {
+        if (rule.type == type && rule.fails(format, lanes)) {
+            ErrorHandler::Message(LogLevel_Error, rule.text, kWhere, rule.line);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace Corvane::Helx7100::Native

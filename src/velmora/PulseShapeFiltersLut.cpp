@@ -1,0 +1,51 @@
+#include <velmora/PulseShapeFiltersLut.h>
+
+#include <velmora/Utilities.h>
+
+#include "FilterChoiceRules.h"
+#include "FilterTables.h"
+
+
+namespace Corvane::Helx7100::Native {
+
+namespace {
+const char* const where = "src/velmora/PulseShapeFiltersLut";
+// The choice belongs to the receive channel, which reports its failures.
+const char* const choiceWhere = "src/velmora/RxChannel";
+}  // namespace
+
+PulseShapeFilter::PulseShapeFilter(const std::vector<int32_t>& coefficients) {
+    Initialize(coefficients);
+}
+
+void PulseShapeFilter::Initialize(const std::vector<int32_t>& values) {
+    if (values.size() > maxCoefficients) {
+        ErrorHandler::CacheAndThrowError("Too many coefficients. Max is 128", where, 22);
+    }
+    FilterTables::take(*this, values);
+    taps = maxCoefficients;
+}
+
+PulseShapeFilter PulseShapeFiltersLut::Lookup(PulseShapeFilterSelect select) {
+    return FilterTables::lookup<PulseShapeFilter>(FilterTables::pulseShapeFilterTable, select,
+                                                  "Unrecognized pulse shape filter select", where, 55);
+}
+
+PulseShapeFilterSelect PulseShapeFilterSelect_Choose(int32_t signalSetup, uint32_t samplingRate_Hz,
+                                                     uint32_t rfBandwidth_Hz) {
+    if (signalSetup == 3) {
+        ErrorHandler::CacheAndThrowError("P25 pulse shape filter not supported yet.", choiceWhere, 502);
+    }
+    if (signalSetup < 0 || signalSetup > 3) {
+        ErrorHandler::CacheAndThrowError("Unrecognized Rx signal setup.", choiceWhere, 507);
+    }
+    for (const auto& rule : FilterChoice::pulseShapeFilterRules) {
+        if (rule.signalSetup == signalSetup && rule.samplingRate_Hz == samplingRate_Hz &&
+            rule.rfBandwidth_Hz == rfBandwidth_Hz) {
+            return rule.select;
+        }
+    }
+    return PulseShapeFilterSelect_UnitImpulse;
+}
+
+}  // namespace Corvane::Helx7100::Native
