@@ -86,8 +86,8 @@ TEST(TxFilterDesigner, LibraryWarningsCountAsSuccess) {
     ASSERT_EQ(d.initialize(), 0);
     tx_mag_comp_filter_config config{};
     d.channel.filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, &d.channel);
-    ASSERT_LT(helx7200_generate_tx_compmag_filter(&config, Buffers{}.mag21.coefficients, Buffers{}.mag13.coefficients), 0);
     Buffers b;
+    ASSERT_LT(helx7200_generate_tx_compmag_filter(&config, b.mag21.coefficients, b.mag13.coefficients), 0);
     MessageWatch watch;
     EXPECT_EQ(d.channel.filterDesigner.MagnitudeCompensation_Design(b.mag21, b.mag13, config), 0);
     EXPECT_TRUE(watch.lines().empty());
@@ -108,19 +108,17 @@ TEST(TxFilterDesigner, UnservableRequestsFailWithTheMessage) {
     }
 }
 
+// One response array (32 MB) for the suite.
 class TxFrequencyResponse : public testing::Test {
 protected:
-    static void SetUpTestSuite() { response_ = new std::shared_ptr<FrequencyResponse>(new FrequencyResponse); }
-    static void TearDownTestSuite() {
-        delete response_;
-        response_ = nullptr;
-    }
-    static std::shared_ptr<FrequencyResponse> response() { return *response_; }
+    static void SetUpTestSuite() { response_ = std::make_shared<FrequencyResponse>(); }
+    static void TearDownTestSuite() { response_.reset(); }
+    static std::shared_ptr<FrequencyResponse> response() { return response_; }
 
-    static std::shared_ptr<FrequencyResponse>* response_;
+    static std::shared_ptr<FrequencyResponse> response_;
 };
 
-std::shared_ptr<FrequencyResponse>* TxFrequencyResponse::response_ = nullptr;
+std::shared_ptr<FrequencyResponse> TxFrequencyResponse::response_;
 
 TEST_F(TxFrequencyResponse, FillsTheCallersArrayAndGivesTheAxis) {
     DesignedChannel d({7680000, 4500000});
