@@ -23,6 +23,8 @@ enum cvn_common_ChannelNumber : int32_t {
 
 namespace Corvane::Helx7100::Native {
 
+class RxChannel;
+
 /// Receive channel-type mask: one bit per receive slot. Bits 4 and 8 are the
 /// transmitters' (Tx1, Tx2) in the transmit init channel mask.
 enum ChannelType : int32_t {
@@ -49,6 +51,10 @@ public:
     static int PortChannelToIndex(cvn_common_Port port, cvn_common_ChannelNumber channel);
     /// Receive channel-type mask; the Tx port and unknown ports throw.
     static ChannelType PortChannelToRxChannel(cvn_common_Port port, cvn_common_ChannelNumber channel);
+    /// Receive slot index (0..7) of the channel's type mask; any other mask throws.
+    static int ChannelToIndex(const RxChannel& channel);
+    /// The channel's type mask as stored, unchecked.
+    static unsigned int ChannelToMask(const RxChannel& channel);
 };
 
 /// Rules every channel applies when its serial data interface is configured.

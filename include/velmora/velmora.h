@@ -15,3 +15,5 @@
 #include <velmora/cliopts.h>
 #include <velmora/ChannelFilter.h>
 #include <velmora/PulseShapeFiltersLut.h>
+#include <velmora/RxFilterDesigner.h>
+#include <velmora/RxChannel.h>
