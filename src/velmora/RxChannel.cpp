@@ -30,28 +30,20 @@ AnalogFilterOrder analogFilterOrder(const cvn_helx7100_RxProfile& p) {
 /// The fixed analog corner of a design for the channel's filter order, kHz.
 uint32_t fixedAnalogCorner_kHz(const cvn_helx7100_RxProfile& p) { return firstOrder(p) ? 100000 : 70710; }
 
-/// The port and channel number whose mask is `channelType`; false for any other value.
-bool placement(uint32_t channelType, cvn_common_Port& port, cvn_common_ChannelNumber& channel) {
-    for (cvn_common_Port p : kReceivePorts) {
-        for (cvn_common_ChannelNumber c : {CVN_COMMON_CH1, CVN_COMMON_CH2}) {
-            if (static_cast<uint32_t>(Decode::PortChannelToRxChannel(p, c)) == channelType) {
-                port = p;
-                channel = c;
-                return true;
+using Placement = std::pair<cvn_common_Port, cvn_common_ChannelNumber>;
+
+/// The port and channel number of a stored channel type; a channel not yet placed (type 0)
+/// reads as Rx1, any other unknown type throws.
+Placement placement(uint32_t channelType, int32_t line) {
+    if (channelType == 0) return {CVN_COMMON_PORT_RX, CVN_COMMON_CH1};
+    for (cvn_common_Port port : kReceivePorts) {
+        for (cvn_common_ChannelNumber channel : {CVN_COMMON_CH1, CVN_COMMON_CH2}) {
+            if (static_cast<uint32_t>(Decode::PortChannelToRxChannel(port, channel)) == channelType) {
+                return {port, channel};
             }
         }
     }
-    return false;
-}
-
-/// Placement of a channel by its stored type; an unplaced channel (0) reads as Rx1.
-void placementOrThrow(uint32_t channelType, cvn_common_Port& port, cvn_common_ChannelNumber& channel,
-                      int32_t line) {
-    port = CVN_COMMON_PORT_RX;
-    channel = CVN_COMMON_CH1;
-    if (channelType != 0 && !placement(channelType, port, channel)) {
-        ErrorHandler::CacheAndThrowError("Unrecognized channelType", where, line);
-    }
+    ErrorHandler::CacheAndThrowError("Unrecognized channelType", where, line);
 }
 
 using CodeMap = std::initializer_list<std::pair<int, int>>;
@@ -206,18 +198,10 @@ int8_t RxChannel::ChannelType_Set(cvn_common_Port port, cvn_common_ChannelNumber
     return 0;
 }
 
-cvn_common_Port RxChannel::port() const {
-    cvn_common_Port port;
-    cvn_common_ChannelNumber channel;
-    placementOrThrow(channelConfig.profile.channelType, port, channel, 220);
-    return port;
-}
+cvn_common_Port RxChannel::port() const { return placement(channelConfig.profile.channelType, 220).first; }
 
 cvn_common_ChannelNumber RxChannel::channelNumber() const {
-    cvn_common_Port port;
-    cvn_common_ChannelNumber channel;
-    placementOrThrow(channelConfig.profile.channelType, port, channel, 241);
-    return channel;
+    return placement(channelConfig.profile.channelType, 241).second;
 }
 
 int8_t RxChannel::Initialize(uint32_t systemClock, AdcRate adcRate, cvn_helx7100_ComponentPowerLevel_e powerLevel,
