@@ -23,6 +23,7 @@ enum cvn_common_ChannelNumber : int32_t {
 
 namespace Corvane::Helx7100::Native {
 
+class RxChannel;
 class TxChannel;
 
 /// Receive channel-type mask: one bit per receive slot. Bits 4 and 8 are the
@@ -56,6 +57,10 @@ public:
     static int ChannelToIndex(const TxChannel& channel);
     /// Transmit init mask bit of the channel's number (1 -> 4, 2 -> 8); any other number throws.
     static unsigned int ChannelToMask(const TxChannel& channel);
+    /// Receive slot index (0..7) of the channel's type mask; any other mask throws.
+    static int ChannelToIndex(const RxChannel& channel);
+    /// The channel's type mask as stored, unchecked.
+    static unsigned int ChannelToMask(const RxChannel& channel);
 };
 
 /// Rules every channel applies when its serial data interface is configured.

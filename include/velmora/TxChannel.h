@@ -10,13 +10,11 @@
 #include <velmora/ChannelFilter.h>
 #include <velmora/DataPath.h>
 #include <velmora/Decode.h>
+#include <velmora/FrequencyResponse.h>
 #include <velmora/ProfileRecords.h>
 #include <velmora/TxFilterDesigner.h>
 
 namespace Corvane::Helx7100::Native {
-
-/// A complete frequency response, or its frequency axis.
-using FrequencyResponse = std::array<double, kBrandelResponsePoints>;
 
 /// A value class: copies take every member. The architect configures it, the profile builder
 /// places and initialises it, the programmable FIR set designs its compensation from it.
@@ -50,7 +48,7 @@ public:
 
     /// Fills `response` (dB) and gives the first frequency and the step of its axis; -1 after an
     /// error, with nothing written to the two values, when the library cannot compute it.
-    int8_t FrequencyResponse_Get(std::shared_ptr<FrequencyResponse> response, double& firstFrequency,
+    int8_t FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> response, double& firstFrequency,
                                  double& frequencyStep) const;
 
     cvn_helx7100_TxProfile txProfile;

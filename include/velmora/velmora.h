@@ -15,5 +15,8 @@
 #include <velmora/cliopts.h>
 #include <velmora/ChannelFilter.h>
 #include <velmora/PulseShapeFiltersLut.h>
+#include <velmora/FrequencyResponse.h>
 #include <velmora/TxFilterDesigner.h>
 #include <velmora/TxChannel.h>
+#include <velmora/RxFilterDesigner.h>
+#include <velmora/RxChannel.h>

@@ -1,5 +1,6 @@
 #include <velmora/Decode.h>
 
+#include <velmora/RxChannel.h>
 #include <velmora/Utilities.h>
 
 namespace Corvane::Helx7100::Native {
@@ -78,6 +79,19 @@ ChannelType Decode::PortChannelToRxChannel(cvn_common_Port port, cvn_common_Chan
                                          kWhere, 54);
     }
     return pairOffset(channel) == 0 ? entry->first : entry->second;
+}
+
+int Decode::ChannelToIndex(const RxChannel& channel) {
+    const uint32_t mask = ChannelToMask(channel);
+    for (const RxPort& entry : kRxPorts) {
+        if (mask == static_cast<uint32_t>(entry.first)) return entry.firstIndex;
+        if (mask == static_cast<uint32_t>(entry.second)) return entry.firstIndex + 1;
+    }
+    ErrorHandler::CacheAndThrowError("Channel type not recognized", kWhere, 80);
+}
+
+unsigned int Decode::ChannelToMask(const RxChannel& channel) {
+    return channel.channelConfig.profile.channelType;
 }
 
 int8_t Validate::SsiConfiguration(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,

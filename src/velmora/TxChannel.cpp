@@ -242,20 +242,20 @@ int8_t TxChannel::iqDmDuc_Configure() {
     return 0;
 }
 
-int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponse> response, double& firstFrequency,
+int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> response, double& firstFrequency,
                                         double& frequencyStep) const {
     tx_mag_comp_filter_config config{};
     const int8_t status = filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, this);
     if (status != 0) return status;
-    std::vector<double> axis(kBrandelResponsePoints, 0.0);
     // Null arrays and requests the chip model cannot serve (an uninitialised channel, say) are
     // refused by the library; its flat floor is not a response.
-    if (helx7200_generate_tx_complete_response(&config, response ? response->data() : nullptr, axis.data()) != 0) {
+    if (FrequencyResponse_Tabulate(response ? response->data() : nullptr, firstFrequency, frequencyStep,
+                                   [&](double* r, double* axis) {
+                                       return helx7200_generate_tx_complete_response(&config, r, axis);
+                                   }) != 0) {
         ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", kWhere, 290);
         return -1;
     }
-    firstFrequency = axis[0];
-    frequencyStep = axis[1] - axis[0];
     return 0;
 }
 

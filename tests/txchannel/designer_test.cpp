@@ -111,19 +111,19 @@ TEST(TxFilterDesigner, UnservableRequestsFailWithTheMessage) {
 // One response array (32 MB) for the suite.
 class TxFrequencyResponse : public testing::Test {
 protected:
-    static void SetUpTestSuite() { response_ = std::make_shared<FrequencyResponse>(); }
+    static void SetUpTestSuite() { response_ = std::make_shared<FrequencyResponseArray>(); }
     static void TearDownTestSuite() { response_.reset(); }
-    static std::shared_ptr<FrequencyResponse> response() { return response_; }
+    static std::shared_ptr<FrequencyResponseArray> response() { return response_; }
 
-    static std::shared_ptr<FrequencyResponse> response_;
+    static std::shared_ptr<FrequencyResponseArray> response_;
 };
 
-std::shared_ptr<FrequencyResponse> TxFrequencyResponse::response_;
+std::shared_ptr<FrequencyResponseArray> TxFrequencyResponse::response_;
 
 TEST_F(TxFrequencyResponse, FillsTheCallersArrayAndGivesTheAxis) {
     DesignedChannel d({7680000, 4500000});
     ASSERT_EQ(d.initialize(), 0);
-    std::shared_ptr<FrequencyResponse> r = response();
+    std::shared_ptr<FrequencyResponseArray> r = response();
     r->fill(1.0);
     double first = -1, step = -1;
     EXPECT_EQ(d.channel.FrequencyResponse_Get(r, first, step), 0);
@@ -150,7 +150,7 @@ TEST_F(TxFrequencyResponse, UnservableRequestsFailInsteadOfGivingTheFloor) {
     const struct {
         const char* what;
         const TxChannel& channel;
-        std::shared_ptr<FrequencyResponse> array;
+        std::shared_ptr<FrequencyResponseArray> array;
     } cases[] = {{"uninitialised channel", uninitialised, response()}, {"no array", d.channel, nullptr}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
