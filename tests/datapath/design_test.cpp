@@ -2,6 +2,8 @@
 
 #include "../brandel/Requests.h"
 
+#include <tuple>
+
 namespace datapath_test {
 namespace {
 
@@ -264,18 +266,14 @@ TEST_F(Viable, AsksTheLibraryOnceWithItsCriteria) {
     const Helx7100Blueprint b = pairs(96000, 25000);
     ASSERT_TRUE(b.isViable());
     ASSERT_EQ(LibraryDouble::calls.size(), 1u);
-    const DesignCriteria& c = LibraryDouble::calls[0].criteria;
-    EXPECT_EQ(c.designOption1, 0);
-    EXPECT_EQ(c.designOption2, 1);
-    EXPECT_EQ(c.designOption3, 1);
-    EXPECT_EQ(c.systemClockMin_Hz, 160000000u);
-    EXPECT_EQ(c.systemClockMax_Hz, 200000000u);
-    EXPECT_EQ(c.designValue, 0.2);
-    EXPECT_EQ(c.designOption4, 1);
-    EXPECT_EQ(c.designOption5, 0);
-    EXPECT_EQ(c.designOption6, 2);
-    EXPECT_EQ(c.designOption7, 1);
-    EXPECT_EQ(c.designOption8, 0);
+    auto fields = [](const DesignCriteria& c) {
+        return std::make_tuple(c.designOption1, c.designOption2, c.designOption3, c.systemClockMin_Hz,
+                               c.systemClockMax_Hz, c.designValue, c.designOption4, c.designOption5,
+                               c.designOption6, c.designOption7, c.designOption8);
+    };
+    DesignCriteria expected = profileCriteria();
+    expected.designOption6 = 2;  // where the profile design passes 0
+    EXPECT_EQ(fields(LibraryDouble::calls[0].criteria), fields(expected));
     EXPECT_FALSE(b.rxChannel[0].dataPath.isDesigned());
 }
 

@@ -31,17 +31,28 @@ struct Case {
     const char* text;
 };
 
-using SsiClocks = DesignTest;
-
-void expectOutcome(const Case& c, int8_t status, const std::vector<std::string>& messages) {
-    if (c.line == 0) {
-        EXPECT_EQ(status, 0);
-        EXPECT_TRUE(messages.empty());
-    } else {
-        EXPECT_EQ(status, -1);
-        EXPECT_EQ(messages, std::vector<std::string>{error("FilterDesigner", c.line, c.text)});
+class SsiClocks : public DesignTest {
+protected:
+    /// Each case on its own blueprint, with the channel `pick` chooses; the VCO runs at 48 times the clock.
+    template <std::size_t N>
+    void check(const Case (&cases)[N], ChannelBlueprint& (*pick)(Helx7100Blueprint&)) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            forgetMessages();
+            Helx7100Blueprint b;
+            b.txChannel[0].dacRate = DacRate_3;
+            configure(pick(b), c.ssi);
+            const int8_t status = designer.SsiClocks_Validate(b, c.systemClock, uint64_t{c.systemClock} * 48);
+            if (c.line == 0) {
+                EXPECT_EQ(status, 0);
+                EXPECT_TRUE(messages().empty());
+            } else {
+                EXPECT_EQ(status, -1);
+                EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", c.line, c.text)});
+            }
+        }
     }
-}
+};
 
 TEST_F(SsiClocks, ReceiveRules) {
     const Case cases[] = {
@@ -75,14 +86,7 @@ TEST_F(SsiClocks, ReceiveRules) {
          "SSI interface rate and sampling rate specified for Rx2 must have an integer ratio."},
         {"no rates", {0, 4, 9, 0, 0, 0}, kClock, 0, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forgetMessages();
-        Helx7100Blueprint b;
-        configure(b.rxChannel[1], c.ssi);
-        const int8_t status = designer.SsiClocks_Validate(b, c.systemClock, uint64_t{c.systemClock} * 48);
-        expectOutcome(c, status, messages());
-    }
+    check(cases, [](Helx7100Blueprint& b) -> ChannelBlueprint& { return b.rxChannel[1]; });
 }
 
 TEST_F(SsiClocks, TransmitRules) {
@@ -106,15 +110,7 @@ TEST_F(SsiClocks, TransmitRules) {
         {"1.5 times the rate", {0, 4, 0, 0, 2000000, 3000000}, kClock, 590,
          "SSI interface rate and sampling rate specified for Tx1 must have an integer ratio."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forgetMessages();
-        Helx7100Blueprint b;
-        configure(b.txChannel[0], c.ssi);
-        b.txChannel[0].dacRate = DacRate_3;
-        const int8_t status = designer.SsiClocks_Validate(b, c.systemClock, kVco);
-        expectOutcome(c, status, messages());
-    }
+    check(cases, [](Helx7100Blueprint& b) -> ChannelBlueprint& { return b.txChannel[0]; });
 }
 
 TEST_F(SsiClocks, TheCmosClockOfATransmitterDividesItsDacClock) {
