@@ -46,6 +46,21 @@ inline void request(ChannelBlueprint& channel, uint32_t rate, uint32_t bandwidth
     channel.rfChannelBandwidth_Hz = bandwidth;
 }
 
+inline void requestPair(Helx7100Blueprint& b, int n, uint32_t rate, uint32_t bandwidth) {
+    request(b.rxChannel[n], rate, bandwidth);
+    request(b.txChannel[n], rate, bandwidth);
+}
+
+/// A 9.6 MHz pair on a four-lane single-rate CMOS interface at its rate.
+inline void request9600Pair(Helx7100Blueprint& b, int n) {
+    requestPair(b, n, 9600000, 5000000);
+    for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&b.rxChannel[n]),
+                                static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
+        c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
+        c->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+    }
+}
+
 /// The engine's criteria for a profile design.
 inline DesignCriteria profileCriteria(uint32_t minClock = 160000000) {
     DesignCriteria c{};

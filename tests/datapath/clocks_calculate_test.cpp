@@ -11,22 +11,6 @@ protected:
         return designer.Clocks_Calculate(summaries, configs, profileCriteria(minClock));
     }
 
-    void requestPair(int n, uint32_t rate, uint32_t bandwidth) {
-        request(blueprint.rxChannel[n], rate, bandwidth);
-        request(blueprint.txChannel[n], rate, bandwidth);
-    }
-
-    /// A 9.6 MHz pair on a four-lane single-rate CMOS interface at its rate.
-    void request9600Pair(int n) {
-        requestPair(n, 9600000, 5000000);
-        for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&blueprint.rxChannel[n]),
-                                    static_cast<ChannelBlueprint*>(&blueprint.txChannel[n])}) {
-            c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
-            c->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
-            c->ssiInterfaceRate_Hz = 9600000;
-        }
-    }
-
     Helx7100Blueprint blueprint;
     Corvane::Helx7100::Native::ChannelConfigs configs{};
     ClockSummaries summaries{};
@@ -51,7 +35,7 @@ TEST_F(ClocksCalculate, ReportsEachLibraryFailure) {
         {-8, 215, "Unknown error."},
         {-128, 215, "Unknown error."},
     };
-    requestPair(0, 30720000, 18000000);
+    requestPair(blueprint, 0, 30720000, 18000000);
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.result});
@@ -62,16 +46,51 @@ TEST_F(ClocksCalculate, ReportsEachLibraryFailure) {
     EXPECT_EQ(messages(), expected);
 }
 
-TEST_F(ClocksCalculate, AReallyRefusedRequestIsReported) {
-    requestPair(0, 30720000, 40000000);  // bandwidth above the rate
-    EXPECT_EQ(calculate(), -1);
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{error("FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
-    EXPECT_FALSE(summaries[0].rxDataPath.isDesigned());
+TEST_F(ClocksCalculate, ReportsTheLibrarysOwnRefusals) {
+    struct Case {
+        const char* name;
+        void (*build)(Helx7100Blueprint&);
+        int line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bandwidth above the rate", [](Helx7100Blueprint& b) { requestPair(b, 0, 30720000, 40000000); }, 205,
+         "Sampling rate not possible due to algorithm constraints"},
+        {"direct FM/FSK below the clock range",
+         [](Helx7100Blueprint& b) {
+             request(b.txChannel[0], 24000, 12000);
+             b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
+         },
+         203, "Sampling rate not possible"},
+        {"pairs on different clocks",
+         [](Helx7100Blueprint& b) {
+             request9600Pair(b, 0);
+             requestPair(b, 1, 61440000, 38000000);
+         },
+         207, "Sample rates between Rx1 <-> Rx2, and Tx1 <-> Tx2 are not the same"},
+        {"low IF beyond the band",
+         [](Helx7100Blueprint& b) {
+             request(b.rxChannel[1], 48000, 12000);
+             b.rxChannel[1].ncoEnable = true;
+             b.rxChannel[1].intermediateFrequency_Hz = 30000;
+         },
+         209, "VLIF not avaible due to modes selected (Stock profiles do not support VLIF)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetMessages();
+        blueprint = Helx7100Blueprint();
+        summaries = ClockSummaries{};
+        c.build(blueprint);
+        EXPECT_EQ(calculate(), -1);
+        EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", c.line, c.text)});
+        EXPECT_FALSE(summaries[0].rxDataPath.isDesigned() || summaries[1].rxDataPath.isDesigned() ||
+                     summaries[0].txDataPath.isDesigned() || summaries[1].txDataPath.isDesigned());
+    }
 }
 
 TEST_F(ClocksCalculate, HandsTheLibraryTheCriteriaAndBothPairs) {
-    requestPair(0, 61440000, 38000000);
+    requestPair(blueprint, 0, 61440000, 38000000);
     request(blueprint.rxChannel[1], 61440000, 38000000);
     ASSERT_EQ(calculate(), 0);
     ASSERT_EQ(LibraryDouble::calls.size(), 1u);
@@ -106,7 +125,7 @@ TEST_F(ClocksCalculate, ALoneSecondPairIsThePrimaryAndKeepsItsPlace) {
 }
 
 TEST_F(ClocksCalculate, WritesTheVariantBytesAndTheDirectFmFlag) {
-    requestPair(0, 30720000, 18000000);
+    requestPair(blueprint, 0, 30720000, 18000000);
     blueprint.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
     blueprint.rxChannel[0].widebandFilterSelect = WidebandFilterSelect_WidebandLowPass;
     blueprint.txChannel[0].widebandFilterSelect = WidebandFilterSelect_WidebandLowPass;
@@ -121,8 +140,8 @@ TEST_F(ClocksCalculate, WritesTheVariantBytesAndTheDirectFmFlag) {
 }
 
 TEST_F(ClocksCalculate, PassesOnARefusedPreprocessorInterpolation) {
-    requestPair(0, 30720000, 18000000);
-    requestPair(1, 30720000, 18000000);
+    requestPair(blueprint, 0, 30720000, 18000000);
+    requestPair(blueprint, 1, 30720000, 18000000);
     for (TxChannelBlueprint& tx : blueprint.txChannel) {
         tx.channelFilterType = ChannelFilterType_Custom;
         tx.channelFilterInterpolation = static_cast<ChannelFilterInterpolation>(2);
@@ -169,13 +188,13 @@ TEST_F(ClocksCalculate, Leaves96kHzAloneWhenItsEntry16IsOne) {
 }
 
 TEST_F(ClocksCalculate, Refuses9600kHzPairsUnlessRelaxed) {
-    request9600Pair(1);
+    request9600Pair(blueprint, 1);
     EXPECT_EQ(calculate(), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 326, "Unable to create profile.")});
 }
 
 TEST_F(ClocksCalculate, Applies9600kHzPairListWhenRelaxed) {
-    request9600Pair(1);
+    request9600Pair(blueprint, 1);
     blueprint.relaxedDesignEnable = true;
     LibraryDouble::edit = [](const LibraryOutputs& out) {
         for (uint8_t* t : {out.rx[0], out.tx[0]}) setFactors(t, {3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 4});
@@ -205,7 +224,7 @@ TEST_F(ClocksCalculate, A9600kHzPairNeedsItsWholeInterface) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         blueprint = Helx7100Blueprint();
-        request9600Pair(0);
+        request9600Pair(blueprint, 0);
         c.spoil(blueprint);
         EXPECT_EQ(calculate(150000000), 0);
     }
@@ -213,7 +232,7 @@ TEST_F(ClocksCalculate, A9600kHzPairNeedsItsWholeInterface) {
 }
 
 TEST_F(ClocksCalculate, ALowRateDesignSkipsThe9600kHzPairRules) {
-    request9600Pair(0);
+    request9600Pair(blueprint, 0);
     request(blueprint.rxChannel[1], 48000, 12000);
     // 48 kHz reaches 153.6 MHz too; beside a low rate the pair is neither refused nor corrected.
     LibraryDouble::edit = [](const LibraryOutputs& out) { out.rx[0][2] = 5; };

@@ -12,21 +12,8 @@ using Design = DesignTest;
 /// Rx1/Tx1 (and Rx2/Tx2 when `pairs` is 2) at one rate.
 Helx7100Blueprint pairs(uint32_t rate, uint32_t bandwidth, int count = 1) {
     Helx7100Blueprint b;
-    for (int n = 0; n < count; ++n) {
-        request(b.rxChannel[n], rate, bandwidth);
-        request(b.txChannel[n], rate, bandwidth);
-    }
+    for (int n = 0; n < count; ++n) requestPair(b, n, rate, bandwidth);
     return b;
-}
-
-void makePair9600(Helx7100Blueprint& b, int n) {
-    for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&b.rxChannel[n]),
-                                static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
-        request(*c, 9600000, 5000000);
-        c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
-        c->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
-        c->ssiInterfaceRate_Hz = 9600000;
-    }
 }
 
 void usePreprocessor(TxChannelBlueprint& tx, int interpolation) {
@@ -109,7 +96,7 @@ TEST_F(Design, LowRatesAloneAndOnEitherPair) {
 
 TEST_F(Design, The9600kHzPairNeedsTheRelaxedDesign) {
     Helx7100Blueprint b;
-    makePair9600(b, 0);
+    request9600Pair(b, 0);
     EXPECT_EQ(design(b), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 326, "Unable to create profile.")});
     EXPECT_FALSE(b.rxChannel[0].dataPath.isDesigned());
@@ -130,7 +117,7 @@ TEST_F(Design, ADesignerForgetsTheLowRateOfAnEarlierBlueprint) {
     Helx7100Blueprint low = pairs(96000, 25000);
     ASSERT_EQ(design(low), 0);
     Helx7100Blueprint pair;
-    makePair9600(pair, 1);
+    request9600Pair(pair, 1);
     EXPECT_EQ(design(pair), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 326, "Unable to create profile.")});
 }
@@ -175,17 +162,20 @@ TEST_F(Design, A144kHzPreprocessorOfThreeIsRefused) {
                               error("FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
 }
 
-// A 144 kHz transmitter beside a 96 kHz one is designed as a 96 kHz channel; with a preprocessor
-// interpolation the library's placement for 96 kHz does not survive the 144 kHz correction, so
-// the tables do not share a clock. The check refuses them instead of writing them back.
-TEST_F(Design, APreprocessed144kHzTransmitterBeside96kHzFindsNoCommonClock) {
-    for (int interpolation : {2, 3}) {
-        SCOPED_TRACE(interpolation);
+// A 144 kHz transmitter beside a 96 kHz one is designed as a 96 kHz channel. With a preprocessor
+// interpolation the 96 kHz placement does not survive the 144 kHz correction, and direct FM/FSK
+// runs at 1920 times the requested 144 kHz, so the tables do not share a clock. The check
+// refuses them instead of writing them back.
+TEST_F(Design, A144kHzTransmitterBeside96kHzNeedsAPlainChain) {
+    struct Case { int interpolation; bool directFm; };
+    for (const Case& c : {Case{2, false}, Case{3, false}, Case{1, true}}) {
+        SCOPED_TRACE(std::to_string(c.interpolation) + (c.directFm ? " direct FM/FSK" : ""));
         forgetMessages();
         Helx7100Blueprint b;
         request(b.txChannel[0], 96000, 25000);
         request(b.txChannel[1], 144000, 25000);
-        usePreprocessor(b.txChannel[1], interpolation);
+        usePreprocessor(b.txChannel[1], c.interpolation);
+        if (c.directFm) b.txChannel[1].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
         EXPECT_EQ(design(b), -1);
         EXPECT_EQ(messages(),
                   std::vector<std::string>{error("FilterDesigner", 400, "No common system clock can be found")});
