@@ -1,7 +1,5 @@
 include(CMakePackageConfigHelpers)
 
-# The profile generator finds the libraries it calls beside itself, wherever the package lands.
-set_target_properties(velmora PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS brandel quillet velmora
   EXPORT velmora-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -23,6 +23,8 @@ enum cvn_common_ChannelNumber : int32_t {
 
 namespace Corvane::Helx7100::Native {
 
+class TxChannel;
+
 /// Receive channel-type mask: one bit per receive slot. Bits 4 and 8 are the
 /// transmitters' (Tx1, Tx2) in the transmit init channel mask.
 enum ChannelType : int32_t {
@@ -49,6 +51,11 @@ public:
     static int PortChannelToIndex(cvn_common_Port port, cvn_common_ChannelNumber channel);
     /// Receive channel-type mask; the Tx port and unknown ports throw.
     static ChannelType PortChannelToRxChannel(cvn_common_Port port, cvn_common_ChannelNumber channel);
+
+    /// Transmit slot index of the channel's number (1 -> 0, 2 -> 1); any other number throws.
+    static int ChannelToIndex(const TxChannel& channel);
+    /// Transmit init mask bit of the channel's number (1 -> 4, 2 -> 8); any other number throws.
+    static unsigned int ChannelToMask(const TxChannel& channel);
 };
 
 /// Rules every channel applies when its serial data interface is configured.

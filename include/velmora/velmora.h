@@ -16,3 +16,5 @@
 #include <velmora/cliopts.h>
 #include <velmora/ChannelFilter.h>
 #include <velmora/PulseShapeFiltersLut.h>
+#include <velmora/TxFilterDesigner.h>
+#include <velmora/TxChannel.h>

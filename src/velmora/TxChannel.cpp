@@ -1,0 +1,270 @@
+#include <velmora/TxChannel.h>
+
+#include <velmora/Utilities.h>
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+namespace Corvane::Helx7100::Native {
+
+namespace {
+
+const char* const kWhere = "src/velmora/TxChannel";
+
+// What each signal type sets in the pre-processor and the frequency-deviation mapper.
+struct SignalTypeSettings {
+    cvn_helx7100_TxSignalType type;
+    bool takesDeviation;  // IQ keeps the stored deviation
+    uint8_t iqModeBit;
+    uint32_t mpll;
+    uint8_t freqDevMapEn;
+    uint8_t txRoundEn;
+};
+
+const SignalTypeSettings kSignalTypes[] = {
+    {CVN_HELX7100_TX_SIGNAL_TYPE_IQ, false, 1, 0, 0, 1},
+    {CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK, true, 0, 0, 0, 1},
+    {CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK, true, 0, 8388593, 1, 0},
+};
+
+int8_t applySignalType(TxChannel& channel, const SignalTypeSettings& settings, uint32_t frequencyDeviation_Hz) {
+    cvn_helx7100_TxProfile& profile = channel.txProfile;
+    profile.outputSignaling = settings.type;
+    if (settings.takesDeviation) profile.frequencyDeviation_Hz = frequencyDeviation_Hz;
+    channel.iqModeBit = settings.iqModeBit;
+    profile.txDpProfile.txPreProc.txPreProcMode =
+        static_cast<cvn_helx7100_TxDpPreProcMode>(channel.preProcModeBits | channel.iqModeBit);
+    cvn_helx7100_TxIntTopFreqDevMap& map = profile.txDpProfile.txIntTopFreqDevMap;
+    map.mpll = settings.mpll;
+    map.freqDevMapEn = settings.freqDevMapEn;
+    map.txRoundEn = settings.txRoundEn;
+    return 0;
+}
+
+// The DAC clock as a multiple of the system clock in kHz.
+struct DacRateFactor {
+    DacRate rate;
+    uint32_t factor;
+};
+
+const DacRateFactor kDacRates[] = {{DacRate_1, 1}, {DacRate_3, 3}};
+
+// A stage whose filter comes in two variants: both flags stay clear unless the stage holds
+// `inUse`, and then the variant entry picks one of them.
+struct VariantStage {
+    std::size_t stage;
+    uint8_t inUse;
+    std::size_t variant;
+    uint8_t& variant2;
+    uint8_t& variant1;
+};
+
+// Transmit slot of each channel number.
+struct TxSlot {
+    cvn_common_ChannelNumber channel;
+    int index;
+    unsigned int mask;
+};
+
+const TxSlot kTxSlots[] = {{CVN_COMMON_CH1, 0, ChannelType_Tx1}, {CVN_COMMON_CH2, 1, ChannelType_Tx2}};
+
+const TxSlot& txSlot(const TxChannel& channel, int32_t line) {
+    for (const TxSlot& slot : kTxSlots) {
+        if (slot.channel == channel.channelNumber) return slot;
+    }
+    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", "src/velmora/Utilities", line);
+}
+
+}  // namespace
+
+TxChannel::TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz)
+    : txProfile{},
+      enabled(false),
+      channelNumber(CVN_COMMON_CH1),
+      channelFilter(std::vector<int32_t>(ChannelFilter::maxCoefficients, 0)),
+      dacClock_kHz(0),
+      frequencyOffsetCorrectionEnable(false),
+      iqdmClock_Hz(0),
+      iqModeBit(1),
+      preProcModeBits(0),
+      samplingRate_Hz(samplingRate_Hz) {
+    txProfile.primarySigBandwidth_Hz = rfBandwidth_Hz;
+    txProfile.txBbf3dBCorner_kHz = samplingRate_Hz >= 1000000 ? 50000 : 33000;
+    txProfile.txBbfPower = CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT;
+    cvn_helx7100_TxPreProc& preProc = txProfile.txDpProfile.txPreProc;
+    preProc.txPreProcSymMapDivFactor = 1;
+    preProc.txPreProcMode = CVN_HELX7100_TX_DP_PRE_PROC_MODE_IQ;
+    preProc.txPreProcWbNbPfirIBankSel = CVN_HELX7100_PFIR_BANK_A;
+    preProc.txPreProcWbNbPfirQBankSel = CVN_HELX7100_PFIR_BANK_B;
+    txProfile.txDpProfile.txIntTopFreqDevMap.txRoundEn = 1;
+}
+
+int8_t TxChannel::SignalType_Set(cvn_helx7100_TxSignalType type, uint32_t frequencyDeviation_Hz) {
+    for (const SignalTypeSettings& settings : kSignalTypes) {
+        if (settings.type == type) return applySignalType(*this, settings, frequencyDeviation_Hz);
+    }
+    ErrorHandler::Message(LogLevel_Error, "Unrecognized Tx channel signal type", kWhere, 120);
+    return -1;
+}
+
+int8_t TxChannel::SignalTypeIq_Set() {
+    return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_IQ, 0);
+}
+
+int8_t TxChannel::SignalTypeIqFmFsk_Set(uint32_t frequencyDeviation_Hz) {
+    return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK, frequencyDeviation_Hz);
+}
+
+int8_t TxChannel::SignalTypeDirectFmFsk_Set(uint32_t frequencyDeviation_Hz) {
+    return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK, frequencyDeviation_Hz);
+}
+
+int8_t TxChannel::Loopback_Set(ElbType type, int16_t peakLoopbackPower_dBm) {
+    txProfile.txExtLoopBackType = static_cast<uint8_t>(type);
+    txProfile.txPeakLoopBackPower = type != ElbType_None ? static_cast<int16_t>(peakLoopbackPower_dBm * 10) : 0;
+    return 0;
+}
+
+int8_t TxChannel::FrequencyOffsetCorrectionEnable_Set(bool enable) {
+    frequencyOffsetCorrectionEnable = enable;
+    return 0;
+}
+
+int8_t TxChannel::ChannelFilter_Set(const int32_t (&coefficients)[ChannelFilter::maxCoefficients],
+                                    ChannelFilterInterpolation interpolation) {
+    channelFilter = ChannelFilter(std::vector<int32_t>(std::begin(coefficients), std::end(coefficients)));
+    txProfile.txDpProfile.txPreProc.txPreProcSymMapDivFactor = static_cast<uint8_t>(interpolation);
+    return 0;
+}
+
+int8_t TxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
+                                uint32_t interfaceRate_Hz, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
+                                cvn_helx7100_SsiTxRefClockPin refClockPin, cvn_helx7100_SsiStrobeType strobe) {
+    const int8_t status = Validate::SsiConfiguration(type, format, lanes, dataRate);
+    if (status != 0) return status;
+    cvn_helx7100_SsiConfig& ssi = txProfile.txSsiConfig;
+    const bool keptClockInversion = ssi.cmosClkInversionEn;
+    ssi = cvn_helx7100_SsiConfig{};
+    ssi.ssiType = type;
+    ssi.ssiDataFormatSel = format;
+    ssi.numLaneSel = lanes;
+    ssi.strobeType = strobe;
+    ssi.txRefClockPin = refClockPin;
+    ssi.ddrEn = dataRate == 1;
+    ssi.cmosClkInversionEn = keptClockInversion;
+    txProfile.txInterfaceSampleRate_Hz = interfaceRate_Hz;
+    return 0;
+}
+
+int8_t TxChannel::Initialize(uint32_t systemClock_Hz, DacRate dacRate, cvn_helx7100_ComponentPowerLevel_e powerLevel,
+                             const TxDataPath<unsigned char>& path) {
+    dataPath = path;
+    const DacRateFactor* dac = nullptr;
+    for (const DacRateFactor& entry : kDacRates) {
+        if (entry.rate == dacRate) dac = &entry;
+    }
+    if (!dac) {
+        ErrorHandler::Message(LogLevel_Error, "Unrecognized DAC rate", kWhere, 191);
+        return -1;
+    }
+    // The kHz value is truncated before the multiplication.
+    dacClock_kHz = systemClock_Hz / 1000 * dac->factor;
+    DataPath_Set(dataPath);
+    txProfile.txInputRate_Hz = samplingRate_Hz;
+    txProfile.validDataDelay = 0;
+    txProfile.txPdBiasCurrent = 1;
+    txProfile.txPdGainEnable = 0;
+    txProfile.txPrePdRealPole_kHz = 1000000;
+    txProfile.txPostPdRealPole_kHz = 530000;
+    txProfile.txBbfPower = powerLevel;
+    txProfile.txExtLoopBackForInitCal = 0;
+    iqdmClock_Hz = dacRate == DacRate_1 ? systemClock_Hz / 3 : systemClock_Hz / 4;
+    return iqDmDuc_Configure();
+}
+
+int8_t TxChannel::DataPath_Set(TxDataPath<unsigned char> path) {
+    const auto& t = path.stages;
+    cvn_helx7100_TxDpProfile& dp = txProfile.txDpProfile;
+    cvn_helx7100_TxIntTop& top = dp.txIntTop;
+    cvn_helx7100_TxWbIntTop& wb = dp.txWbIntTop;
+    cvn_helx7100_TxNbIntTop& nb = dp.txNbIntTop;
+
+    const VariantStage variantStages[] = {
+        {0, 3, 19, top.interpBy3Blk44p1En, top.sinc3Blk44En},
+        {9, 2, 21, wb.txWbLpfBlk22p1En, wb.txInterpBy2Blk22En},
+    };
+    for (const VariantStage& v : variantStages) {
+        v.variant2 = v.variant1 = 0;
+        if (t[v.stage] != v.inUse) continue;
+        if (t[v.variant] == 2) v.variant2 = 1;
+        if (t[v.variant] == 1) v.variant1 = 1;
+    }
+
+    // A stage is enabled whenever its factor is not 1.
+    const struct {
+        std::size_t stage;
+        uint8_t& enable;
+    } stageEnables[] = {
+        {1, top.sinc2Blk42En},         {2, top.interpBy3Blk40En},     {3, top.interpBy2Blk38En},
+        {4, top.interpBy2Blk36En},     {5, wb.txInterpBy2Blk30En},    {6, wb.txInterpBy2Blk28En},
+        {7, wb.txInterpBy2Blk26En},    {8, wb.txInterpBy2Blk24En},    {10, nb.txScicBlk32En},
+        {11, nb.txInterpBy2Blk20En},   {12, nb.txInterpBy2Blk18En},   {13, nb.txInterpBy2Blk16En},
+        {14, nb.txInterpBy2Blk14En},   {15, nb.txInterpBy2Blk12En},   {16, nb.txInterpBy3Blk10En},
+        {17, nb.txInterpBy2Blk8En},
+    };
+    for (const auto& e : stageEnables) e.enable = t[e.stage] != 1;
+    nb.txScicBlk32DivFactor = t[10];
+    return 0;
+}
+
+int8_t TxChannel::iqDmDuc_Configure() {
+    const bool iqFmFsk = txProfile.outputSignaling == CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK;
+    if (iqFmFsk && frequencyOffsetCorrectionEnable) {
+        ErrorHandler::Message(LogLevel_Error,
+                              "Signal type of IQ FM/FSK and Frequency offset correction enabled is not a "
+                              "supported combination.",
+                              kWhere, 241);
+        return -1;
+    }
+    cvn_helx7100_TxIqdmDuc& duc = txProfile.txDpProfile.txIqdmDuc;
+    duc = cvn_helx7100_TxIqdmDuc{};
+    if (iqFmFsk) {
+        duc.iqdmDucMode = CVN_HELX7100_TX_IQDM_DUC_MODE_IQ_FM_FSK;
+        duc.iqdmDev = 60397;
+        duc.iqdmScalar = 32767;
+        duc.iqdmThreshold = 131071;
+    } else {
+        duc.iqdmDucMode = frequencyOffsetCorrectionEnable ? CVN_HELX7100_TX_IQDM_DUC_MODE_FREQ_OFFSET_CORRECTION
+                                                          : CVN_HELX7100_TX_IQDM_DUC_MODE_OFF;
+    }
+    duc.iqdmNco.sampleFreq = iqdmClock_Hz;
+    return 0;
+}
+
+int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponse> response, double& firstFrequency,
+                                        double& frequencyStep) const {
+    tx_mag_comp_filter_config config{};
+    const int8_t status = filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, this);
+    if (status != 0) return status;
+    std::vector<double> axis(kBrandelResponsePoints, 0.0);
+    // Null arrays and requests the chip model cannot serve (an uninitialised channel, say) are
+    // refused by the library; its flat floor is not a response.
+    if (helx7200_generate_tx_complete_response(&config, response ? response->data() : nullptr, axis.data()) != 0) {
+        ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", kWhere, 290);
+        return -1;
+    }
+    firstFrequency = axis[0];
+    frequencyStep = axis[1] - axis[0];
+    return 0;
+}
+
+int Decode::ChannelToIndex(const TxChannel& channel) {
+    return txSlot(channel, 98).index;
+}
+
+unsigned int Decode::ChannelToMask(const TxChannel& channel) {
+    return txSlot(channel, 121).mask;
+}
+
+}  // namespace Corvane::Helx7100::Native
