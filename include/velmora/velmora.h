@@ -11,6 +11,7 @@
 #include <velmora/Decode.h>
 #include <velmora/Feature.h>
 #include <velmora/Clocks.h>
+#include <velmora/FilterDesigner.h>
 #include <velmora/DeviceSystem.h>
 #include <velmora/cliopts.h>
 #include <velmora/ChannelFilter.h>

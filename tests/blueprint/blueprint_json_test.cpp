@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+
 namespace {
 
 using namespace Corvane::Helx7100::Native;
@@ -107,16 +109,12 @@ Helx7100Blueprint fingerprint() {
 class BlueprintDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-blueprint-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ErrorHandler::messages_.clear();
         ErrorHandler::exceptions_.clear();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path dir_;
+    TestSupport::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(BlueprintDocumentTest, DefaultBlueprintGivesTheDefaultDocument) {
