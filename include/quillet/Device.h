@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Corvane::Quillet {
@@ -71,9 +72,26 @@ public:
     void generateTemplateJson(bool value);
     bool generateTemplateJson() const;
 
+    // Tool operations for a command-line tool working on files.
+    void assembleStreamAndWriteToDisk(const std::string& path);
+    // Writes stream_image.bin (and, as asked, debug images and templateSettings.json) into the folder;
+    // with outputToInputFolders the debug images go next to their stream sources.
+    void assembleStreamImageUtility(const std::string& outputDirectory, bool outputToInputFolders);
+    // The processor is named by the file name: [identifier]_[stream name].txt.
+    void assembleStreamProcessorFile(const std::string& sourcePath, const std::string& outputPath);
+    void disassembleFinalImageFile(const std::string& path);
+    void disassembleSingleImageFile(const std::string& path);
+    // Writes input_txt/<identifier>_<name>.txt for every processor and a top_level.txt listing them.
+    void generateAllInputFiles(const std::string& unused, const std::string& identifier, const std::string& folder);
+    void generateSingleInputFile(const std::string& path, const std::string& outputName);
+
 protected:
     std::vector<std::uint8_t> generateFinalImage(std::int32_t size);
     std::int32_t getFinalImageSize();
+    // stream_image_<name>.bin into each processor's folder of the table (missing ones: no folder).
+    void writeProcessorsBinaryImageToFile(std::unordered_map<std::string, std::string>& folders);
+    // binary_debug_image_<name>.bin into the folder.
+    void writeProcessorsBinaryImageToFile(const std::string& folder);
 
     std::vector<std::string> processorNames_;
     std::string mainProcessorName_;
@@ -93,8 +111,12 @@ protected:
     std::shared_ptr<StreamSettings> streamSettings_;
 
 private:
+    // Where a stream source of that name is read from outside built-in mode.
+    std::string processorInputPath(const std::string& fileName) const;
     // Assembles one processor from its stream source, with the final image header for the main one.
     void assembleProcessor(const std::string& name);
+    // The bytes of a processor's image after the header that precedes it.
+    std::uint16_t imageBytesAfterHeader(const std::string& name, std::uint16_t headerLength) const;
 };
 
 }  // namespace Corvane::Quillet

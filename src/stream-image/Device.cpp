@@ -79,13 +79,16 @@ std::stringstream Device::processorInputStreamGet(const std::string& fileName)
                 return std::stringstream(builtInText(source.data, *source.length));
         throw std::invalid_argument("Can't find built-in stream file for " + fileName + "!");
     }
-    const std::string path = useEmbedded_
-                                 ? Utils::combinePaths({deviceDirectory_, "top_level", "input_txt", fileName})
-                                 : Utils::combinePaths({topLevelInfo_->topLevelDirectory(), "input_txt", fileName});
-    const std::optional<std::string> text = Utils::readTextFile(path);
+    const std::optional<std::string> text = Utils::readTextFile(processorInputPath(fileName));
     if (!text)
         throw std::invalid_argument("Can't open stream file for " + fileName + "!");
     return std::stringstream(*text);
+}
+
+std::string Device::processorInputPath(const std::string& fileName) const
+{
+    return useEmbedded_ ? Utils::combinePaths({deviceDirectory_, "top_level", "input_txt", fileName})
+                        : Utils::combinePaths({topLevelInfo_->topLevelDirectory(), "input_txt", fileName});
 }
 
 void Device::assembleProcessor(const std::string& name)

@@ -88,6 +88,7 @@ class FieldReader {
 public:
     explicit FieldReader(std::istream& in) : in_(in) {}
 
+    // A field of up to four bytes.
     std::uint32_t read(std::size_t count)
     {
         std::uint32_t value = 0;
@@ -96,8 +97,14 @@ public:
             if (byte != std::char_traits<char>::eof())
                 value |= static_cast<std::uint32_t>(byte) << (8 * i);
         }
-        consumed_ += count;
+        consumed_ += static_cast<std::uint32_t>(count);
         return value;
+    }
+
+    void skip(std::size_t count)
+    {
+        in_.ignore(static_cast<std::streamsize>(count));
+        consumed_ += static_cast<std::uint32_t>(count);
     }
 
     std::uint32_t consumed() const { return consumed_; }
@@ -266,7 +273,7 @@ std::uint32_t Helx7100::unpackFinalImageHeader(const std::string& path)
             throw std::invalid_argument("Invalid stream size or offset in .bin input file for: " + name);
     }
     info.buildVersionId(static_cast<std::uint16_t>(buildLow + 256 * fields.read(1)));
-    fields.read(kHeaderPaddingSize);
+    fields.skip(kHeaderPaddingSize);
 
     std::cout << "Product id: " << info.productId() << "\n"
               << "Profile id: " << Utils::toStringHex(info.profileId(), 0, true) << "\n"
