@@ -77,6 +77,15 @@ std::string defaultResourceDirectory()
     return directory;
 }
 
+template <class T>
+bool setIfGiven(Processor& processor, void (Processor::*set)(T), T value)
+{
+    if (value == 0)
+        return false;
+    (processor.*set)(value);
+    return true;
+}
+
 void appendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -194,23 +203,11 @@ void Helx7100::loadTopLevelInfo()
     for (const auto& [name, info] : entries) {
         Processor& processor = *processors_.at(name);
         processor.processorInputFilename(info->filename());
-        bool changed = false;
-        if (info->binaryBase() != 0) {
-            processor.streamBinaryBase(info->binaryBase());
-            changed = true;
-        }
-        if (info->imageOffset() != 0) {
-            processor.binaryImageOffset(info->imageOffset());
-            changed = true;
-        }
-        if (info->numStreams() != 0) {
-            processor.numOfStreams(info->numStreams());
-            changed = true;
-        }
-        if (info->size() != 0) {
-            processor.sizeInBytes(info->size());
-            changed = true;
-        }
+        // A zero value is one the line did not give: the default stays.
+        bool changed = setIfGiven(processor, &Processor::streamBinaryBase, info->binaryBase());
+        changed = setIfGiven(processor, &Processor::binaryImageOffset, info->imageOffset()) || changed;
+        changed = setIfGiven(processor, &Processor::numOfStreams, info->numStreams()) || changed;
+        changed = setIfGiven(processor, &Processor::sizeInBytes, info->size()) || changed;
         if (changed)
             processor.regenerate();
     }
