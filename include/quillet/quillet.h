@@ -7,4 +7,6 @@
 #include "quillet/StreamInstruction.h"
 #include "quillet/StreamContainer.h"
 #include "quillet/Processor.h"
+#include "quillet/Device.h"
+#include "quillet/Helx7100.h"
 #include "quillet/Resources.h"

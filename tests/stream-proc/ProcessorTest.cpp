@@ -1,4 +1,5 @@
 #include "ErrorText.h"
+#include "ImageBytes.h"
 #include "TestFiles.h"
 
 #include <quillet/Processor.h>
@@ -16,27 +17,12 @@ using Corvane::Quillet::Processor;
 using Corvane::Quillet::SpiRegsAddressToNames;
 using Corvane::Quillet::SpiRegsNameToAddress;
 using Corvane::Quillet::StreamSettings;
+using TestSupport::Bytes;
 using TestSupport::errorText;
-using Bytes = std::vector<std::uint8_t>;
+using TestSupport::le32;
+using TestSupport::referenceCrc;
 
 namespace {
-
-// The CRC in its plain bit-by-bit form, independent of the register form under test.
-std::uint32_t referenceCrc(const Bytes& bytes, std::size_t count)
-{
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
-std::uint32_t le32(const Bytes& image, std::size_t at)
-{
-    return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | static_cast<std::uint32_t>(image[at + 3]) << 24;
-}
 
 const std::string kWorkedSource = "STREAM 1\nLD R1 10\nRETURN\n";
 
