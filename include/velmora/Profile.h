@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <velmora/Blueprint.h>
 #include <velmora/Clocks.h>
+#include <velmora/Decode.h>
 #include <velmora/DeviceSystem.h>
+#include <velmora/DynamicProfile.h>
+#include <velmora/FrequencyResponse.h>
 #include <velmora/Pfir.h>
 #include <velmora/ProfileRecords.h>
 #include <velmora/RxChannel.h>
@@ -39,6 +43,36 @@ public:
     /// Sets the device system's PLL lock time for the calibration mode and device clock. Always 0.
     int8_t PllLockWait_us_Calculate(cvn_helx7100_PllCalibration calibration);
 
+    static constexpr std::size_t kDynamicProfileCount = 6;
+
+    /// Fills entry k of the table, for each of the device system's dynamic profiles, with the
+    /// profile at 1/2^(5 - k) of its rates and 5 - k further half-bands enabled; the other
+    /// entries are left alone. -1 after an error when the feature is off (one profile) or the
+    /// count exceeds the table.
+    int8_t DynamicProfiles_Get(cvn_helx7000_DynamicProfile (&table)[kDynamicProfileCount]);
+
+    /// The response of receiver Rx1 or Rx2, or of transmitter Tx1 or Tx2, through the channel's
+    /// own operation; -1 after an error for a channel that is not in use or another port. An
+    /// unknown channel number throws.
+    int8_t FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> response, double& firstFrequency_Hz,
+                                 double& frequencyStep_Hz, cvn_common_Port port,
+                                 cvn_common_ChannelNumber channel) const;
+
+    /// Sets the device system's PLL phase-synchronisation wait; 0 unless multi-chip sync runs
+    /// with frequency hopping or PLL retuning. Always 0.
+    int8_t PllPhaseSyncWait_us_Calculate(uint32_t value);
+
+    void FrequencyHoppingEnable(bool enable);
+
+    /// Exchanges LO1 and LO2 in the four LO selects, except the selects of an external LO.
+    void InternalLoMapping_Swap();
+
+    void InternalPowerSettings_Configure(cvn_helx7100_ComponentPowerLevel_e auxPllPower,
+                                         cvn_helx7100_ComponentPowerLevel_e clockPllPower,
+                                         cvn_helx7100_ComponentPowerLevel_e tiaPower,
+                                         cvn_helx7100_ComponentPowerLevel_e tiaPowerLp,
+                                         cvn_helx7100_ComponentPowerLevel_e txBasebandFilterPower);
+
     Clocks clocks;
     /// Slots Rx1, Rx2, ORx1, ORx2, ILB1, ILB2, ELB1, ELB2; always 8.
     std::vector<RxChannel> rxChannels;
@@ -58,6 +92,12 @@ public:
     bool diversity;
     /// The design request; nothing in the profile reads it.
     Helx7100Blueprint blueprint;
+
+protected:
+    /// The top with the half-band enables from index `index` on set (bytes index to 4); an
+    /// index above 4 changes nothing. The wide-band low-pass enable is never touched.
+    static cvn_helx7100_RxWbDecTop Datapath_Modify(cvn_helx7100_RxWbDecTop top, cvn_helx7100_DynamicProfileIndex index);
+    static cvn_helx7100_TxWbIntTop Datapath_Modify(cvn_helx7100_TxWbIntTop top, cvn_helx7100_DynamicProfileIndex index);
 };
 
 }  // namespace Corvane::Helx7100::Native
