@@ -21,3 +21,4 @@
 #include <velmora/TxChannel.h>
 #include <velmora/RxFilterDesigner.h>
 #include <velmora/RxChannel.h>
+#include <velmora/Pfir.h>
