@@ -22,3 +22,5 @@
 #include <velmora/RxFilterDesigner.h>
 #include <velmora/RxChannel.h>
 #include <velmora/Pfir.h>
+#include <velmora/DynamicProfile.h>
+#include <velmora/Profile.h>
