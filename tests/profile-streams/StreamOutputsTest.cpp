@@ -2,6 +2,7 @@
 // file or handed out as malloc'd text, and their failures.
 #include "StreamProfile.h"
 
+#include "ChipFixture.h"
 #include "ErrorText.h"
 #include "TestFiles.h"
 
@@ -83,6 +84,18 @@ TEST(StreamImage, ATokensValueReachesEveryStreamThatUsesIt)
     EXPECT_EQ(operandCount(defaults, 0x807B), 0u);
     EXPECT_EQ(operandCount(defaults, 0x804D), 0u);
     EXPECT_EQ(operandCount(defaults, 0x82EE), 5u);
+}
+
+TEST(StreamImage, TemplatesFromAResourceFolderTakeTheSameTokens)
+{
+    TempFolder temp;
+    const DeviceTests::ResourceFolder folder(temp.path());
+    Profile profile = builtProfile();
+    profile.deviceSystem.deviceSysConfig.pllLockTime_us = 77;
+    profile.loSources[0][0] = LoSource_External;
+    const Bytes image = profile.StreamImage_Get(folder.resourcePath());
+    EXPECT_EQ(image, profile.StreamImage_Get(kBuiltIn));
+    EXPECT_EQ(operandCount(image, 0x804D), 4u);
 }
 
 TEST(StreamImage, SavedFileHoldsTheImageBytes)
