@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ErrorText.h"
+#include "RecordText.h"
 #include "RxChannelTesting.h"
 #include "TxTestSupport.h"
 
@@ -18,6 +19,7 @@ using namespace Corvane::Helx7100::Native;
 using rxchannel_test::designedChannel;
 using rxchannel_test::MessageLog;
 using TestSupport::errorText;
+using TestSupport::recordText;
 using txchannel_test::DesignedChannel;
 
 /// The protected neutral buffers reachable.
@@ -29,20 +31,12 @@ public:
     using Pfir::PfirWbNb;
 };
 
-/// A record's document form: equal texts mean equal records.
-template <class Record>
-std::string text(const Record& record) {
-    nlohmann::ordered_json json;
-    to_json(json, record);
-    return json.dump();
-}
-
 template <class Buffer>
 int64_t tapSum(const Buffer& buffer) {
     return std::accumulate(std::begin(buffer.coefficients), std::end(buffer.coefficients), int64_t{0});
 }
 
-const std::string kUnitImpulse = text(ChannelFiltersLut::Lookup(ChannelFilterSelect_UnitImpulse));
+const std::string kUnitImpulse = recordText(ChannelFiltersLut::Lookup(ChannelFilterSelect_UnitImpulse));
 
 /// A 128-tap buffer no design writes, to see which banks a design leaves alone.
 cvn_helx7100_PfirWbNbBuffer marker() {
@@ -61,7 +55,7 @@ TEST(PfirDefaults, UnitImpulsesInTheReceiveBanksAndZeroElsewhere) {
     const cvn_helx7100_PfirBuffer& b = pfir.pfirBuffer;
     for (const auto* bank : {&b.pfirRxWbNbChFilterCoeff_A, &b.pfirRxWbNbChFilterCoeff_B, &b.pfirRxWbNbChFilterCoeff_C,
                              &b.pfirRxWbNbChFilterCoeff_D}) {
-        EXPECT_EQ(text(*bank), kUnitImpulse);
+        EXPECT_EQ(recordText(*bank), kUnitImpulse);
         EXPECT_EQ(bank->numCoeff, 128);
         EXPECT_EQ(bank->tapsSel, 3);
         EXPECT_EQ(bank->gainSel, 2);
@@ -74,7 +68,7 @@ TEST(PfirDefaults, UnitImpulsesInTheReceiveBanksAndZeroElsewhere) {
     expected.pfirRxWbNbChFilterCoeff_B = b.pfirRxWbNbChFilterCoeff_B;
     expected.pfirRxWbNbChFilterCoeff_C = b.pfirRxWbNbChFilterCoeff_C;
     expected.pfirRxWbNbChFilterCoeff_D = b.pfirRxWbNbChFilterCoeff_D;
-    EXPECT_EQ(text(b), text(expected));
+    EXPECT_EQ(recordText(b), recordText(expected));
 }
 
 TEST(PfirDefaults, BuiltFromABufferAndCopiedWhole) {
@@ -82,16 +76,16 @@ TEST(PfirDefaults, BuiltFromABufferAndCopiedWhole) {
     buffer.pfirTxMagCompNb[1].coefficients[12] = -3;
     buffer.pfirRxNbPulShp[0].taps = 9;
     const Pfir fromBuffer(buffer);
-    EXPECT_EQ(text(fromBuffer.pfirBuffer), text(buffer));
+    EXPECT_EQ(recordText(fromBuffer.pfirBuffer), recordText(buffer));
     Pfir assigned;
     assigned = fromBuffer;
-    EXPECT_EQ(text(assigned.pfirBuffer), text(buffer));
+    EXPECT_EQ(recordText(assigned.pfirBuffer), recordText(buffer));
 }
 
 TEST(PfirDefaults, NeutralBuffers) {
-    EXPECT_EQ(text(TestPfir::PfirPulShp()), kUnitImpulse);
-    EXPECT_EQ(text(TestPfir::PfirWbNb(false)), kUnitImpulse);
-    EXPECT_EQ(text(TestPfir::PfirWbNb(true)), text(ChannelFiltersLut::Lookup(ChannelFilterSelect{8})));
+    EXPECT_EQ(recordText(TestPfir::PfirPulShp()), kUnitImpulse);
+    EXPECT_EQ(recordText(TestPfir::PfirWbNb(false)), kUnitImpulse);
+    EXPECT_EQ(recordText(TestPfir::PfirWbNb(true)), recordText(ChannelFiltersLut::Lookup(ChannelFilterSelect{8})));
     const cvn_helx7100_PfirPulseBuffer_t pulse = TestPfir::PfirPulse();
     EXPECT_EQ(pulse.numCoeff, 128);
     EXPECT_EQ(pulse.symmetricSel, 0);
@@ -161,20 +155,20 @@ TEST(PfirReceive, EachDesignLandsInItsBufferOfTheChannel) {
         const cvn_helx7100_PfirBuffer& b = pfir.pfirBuffer;
         for (const RxDesign& d : kRxDesigns) {
             SCOPED_TRACE(d.name);
-            EXPECT_EQ(text((b.*d.buffer)[idx]), text(designOf(channel, d).mag21));
-            EXPECT_EQ(text((b.*d.buffer)[1 - idx]), text((before.*d.buffer)[1 - idx]));
+            EXPECT_EQ(recordText((b.*d.buffer)[idx]), recordText(designOf(channel, d).mag21));
+            EXPECT_EQ(recordText((b.*d.buffer)[1 - idx]), recordText((before.*d.buffer)[1 - idx]));
             EXPECT_EQ(tapSum((b.*d.buffer)[idx]), 8388608);
         }
         // The narrow-band filter of the last design, the low-rate low-power one.
-        EXPECT_EQ(text(b.pfirRxMagCompNb[idx]), text(designOf(channel, kRxDesigns[5]).mag13));
+        EXPECT_EQ(recordText(b.pfirRxMagCompNb[idx]), recordText(designOf(channel, kRxDesigns[5]).mag13));
         EXPECT_EQ(b.pfirRxMagCompNb[idx].numCoeff, 13);
-        EXPECT_EQ(text(b.pfirRxMagCompNb[1 - idx]), text(before.pfirRxMagCompNb[1 - idx]));
-        EXPECT_EQ(text(b.pfirRxNbPulShp[idx]), text(static_cast<const cvn_helx7100_PfirPulseBuffer_t&>(
+        EXPECT_EQ(recordText(b.pfirRxMagCompNb[1 - idx]), recordText(before.pfirRxMagCompNb[1 - idx]));
+        EXPECT_EQ(recordText(b.pfirRxNbPulShp[idx]), recordText(static_cast<const cvn_helx7100_PfirPulseBuffer_t&>(
                                                      channel.pulseShapeFilter)));
-        EXPECT_EQ(text(b.pfirRxNbPulShp[1 - idx]), text(before.pfirRxNbPulShp[1 - idx]));
+        EXPECT_EQ(recordText(b.pfirRxNbPulShp[1 - idx]), recordText(before.pfirRxNbPulShp[1 - idx]));
         // Transmit buffers are not the receive design's.
-        EXPECT_EQ(text(b.pfirTxMagComp1), text(before.pfirTxMagComp1));
-        EXPECT_EQ(text(b.pfirTxWbNbPulShpCoeff_A), text(before.pfirTxWbNbPulShpCoeff_A));
+        EXPECT_EQ(recordText(b.pfirTxMagComp1), recordText(before.pfirTxMagComp1));
+        EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_A), recordText(before.pfirTxWbNbPulShpCoeff_A));
     }
 }
 
@@ -188,12 +182,12 @@ TEST(PfirReceive, ChannelFilterGoesToTheBankOfItsNumberAndTheOtherBanksBecomeNeu
         b.pfirRxWbNbChFilterCoeff_A = b.pfirRxWbNbChFilterCoeff_B = b.pfirRxWbNbChFilterCoeff_C =
             b.pfirRxWbNbChFilterCoeff_D = marker();
         ASSERT_EQ(pfir.Initialize(channel), 0);
-        const std::string filter = text(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(channel.channelFilter));
+        const std::string filter = recordText(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(channel.channelFilter));
         const bool first = number == CVN_COMMON_CH1;
-        EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_A), first ? filter : text(marker()));
-        EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_C), first ? text(marker()) : filter);
-        EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_B), kUnitImpulse);
-        EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_D), kUnitImpulse);
+        EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_A), first ? filter : recordText(marker()));
+        EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_C), first ? recordText(marker()) : filter);
+        EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_B), kUnitImpulse);
+        EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_D), kUnitImpulse);
     }
 }
 
@@ -209,7 +203,8 @@ TEST(PfirReceive, OneFailingChannelCornerDesignIsAccepted) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{warning, warning}));
     // The failed design leaves the neutral filter in its buffer.
     EXPECT_EQ(pfir.pfirBuffer.pfirRxMagLowTiaHighSRHp[0].coefficients[10], 8388608);
-    EXPECT_EQ(text(pfir.pfirBuffer.pfirRxMagLowTiaLowSRHp[0]), text(designOf(channel, kRxDesigns[2]).mag21));
+    EXPECT_EQ(recordText(pfir.pfirBuffer.pfirRxMagLowTiaLowSRHp[0]),
+              recordText(designOf(channel, kRxDesigns[2]).mag21));
 }
 
 TEST(PfirReceive, BothChannelCornerDesignsFailingEndsBeforeTheLowPowerPath) {
@@ -238,7 +233,7 @@ TEST(PfirReceive, BothChannelCornerDesignsFailingEndsBeforeTheLowPowerPath) {
     }
     EXPECT_EQ(b.pfirRxMagCompNb[1].numCoeff, 99);
     EXPECT_EQ(b.pfirRxNbPulShp[1].numCoeff, 99);
-    EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_C), text(marker()));
+    EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_C), recordText(marker()));
 }
 
 TEST(PfirReceive, AFirstDesignTheLibraryCannotServeIsAnError) {
@@ -246,26 +241,26 @@ TEST(PfirReceive, AFirstDesignTheLibraryCannotServeIsAnError) {
     rxchannel_test::Channel channel;
     channel.ChannelType_Set(CVN_COMMON_PORT_RX, CVN_COMMON_CH1);
     Pfir pfir;
-    const std::string before = text(pfir.pfirBuffer);
+    const std::string before = recordText(pfir.pfirBuffer);
     MessageLog log;
     EXPECT_EQ(pfir.Initialize(channel), -1);
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1],
               error("Pfir", 63, "Unexpected error in magnitude compensation filter design for high-performance ADC"));
-    EXPECT_EQ(text(pfir.pfirBuffer), before);
+    EXPECT_EQ(recordText(pfir.pfirBuffer), before);
 }
 
 TEST(PfirReceive, AnUnknownChannelTypeThrowsBeforeAnyDesign) {
     RxChannel channel = designedChannel(7680000, 4500000);
     channel.channelConfig.profile.channelType = 3;
     Pfir pfir;
-    const std::string before = text(pfir.pfirBuffer);
+    const std::string before = recordText(pfir.pfirBuffer);
     MessageLog log;
     EXPECT_EQ(errorText([&] { pfir.Initialize(channel); }),
               "In src/velmora/RxChannel on line 241: Unrecognized channelType");
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(text(pfir.pfirBuffer), before);
+    EXPECT_EQ(recordText(pfir.pfirBuffer), before);
 }
 
 TEST(PfirTransmit, DesignsIntoTheBuffersOfTheChannelNumber) {
@@ -292,30 +287,30 @@ TEST(PfirTransmit, DesignsIntoTheBuffersOfTheChannelNumber) {
         EXPECT_TRUE(log.lines().empty());
         const bool first = number == CVN_COMMON_CH1;
         const std::size_t idx = first ? 0 : 1;
-        const std::string filter = text(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(d.channel.channelFilter));
-        EXPECT_EQ(text(b.pfirTxMagComp1), first ? text(expected.mag21) : text(before.pfirTxMagComp1));
-        EXPECT_EQ(text(b.pfirTxMagComp2), first ? text(before.pfirTxMagComp2) : text(expected.mag21));
-        EXPECT_EQ(text(b.pfirTxMagCompNb[idx]), text(expected.mag13));
-        EXPECT_EQ(text(b.pfirTxMagCompNb[1 - idx]), text(before.pfirTxMagCompNb[1 - idx]));
-        EXPECT_EQ(text(b.pfirTxWbNbPulShpCoeff_A), first ? filter : text(marker()));
-        EXPECT_EQ(text(b.pfirTxWbNbPulShpCoeff_B), first ? filter : text(marker()));
-        EXPECT_EQ(text(b.pfirTxWbNbPulShpCoeff_C), first ? text(marker()) : filter);
-        EXPECT_EQ(text(b.pfirTxWbNbPulShpCoeff_D), first ? text(marker()) : filter);
+        const std::string filter = recordText(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(d.channel.channelFilter));
+        EXPECT_EQ(recordText(b.pfirTxMagComp1), first ? recordText(expected.mag21) : recordText(before.pfirTxMagComp1));
+        EXPECT_EQ(recordText(b.pfirTxMagComp2), first ? recordText(before.pfirTxMagComp2) : recordText(expected.mag21));
+        EXPECT_EQ(recordText(b.pfirTxMagCompNb[idx]), recordText(expected.mag13));
+        EXPECT_EQ(recordText(b.pfirTxMagCompNb[1 - idx]), recordText(before.pfirTxMagCompNb[1 - idx]));
+        EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_A), first ? filter : recordText(marker()));
+        EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_B), first ? filter : recordText(marker()));
+        EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_C), first ? recordText(marker()) : filter);
+        EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_D), first ? recordText(marker()) : filter);
         // Receive buffers are not the transmit design's.
-        EXPECT_EQ(text(b.pfirRxWbNbChFilterCoeff_A), text(before.pfirRxWbNbChFilterCoeff_A));
-        EXPECT_EQ(text(b.pfirRxMagCompNb[idx]), text(before.pfirRxMagCompNb[idx]));
+        EXPECT_EQ(recordText(b.pfirRxWbNbChFilterCoeff_A), recordText(before.pfirRxWbNbChFilterCoeff_A));
+        EXPECT_EQ(recordText(b.pfirRxMagCompNb[idx]), recordText(before.pfirRxMagCompNb[idx]));
     }
 }
 
 TEST(PfirTransmit, ADesignerFailureIsPassedOnWithNothingWritten) {
     TxChannel uninitialised(7680000, 4500000);  // no DAC clock, no data path
     Pfir pfir;
-    const std::string before = text(pfir.pfirBuffer);
+    const std::string before = recordText(pfir.pfirBuffer);
     MessageLog log;
     EXPECT_EQ(pfir.Initialize(uninitialised), -1);
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{error("FilterDesigner", 730, "Error designing magnitude compensation filter")});
-    EXPECT_EQ(text(pfir.pfirBuffer), before);
+    EXPECT_EQ(recordText(pfir.pfirBuffer), before);
 }
 
 TEST(PfirTransmit, AnUnknownChannelNumberThrowsWithNothingWritten) {
@@ -323,10 +318,10 @@ TEST(PfirTransmit, AnUnknownChannelNumberThrowsWithNothingWritten) {
     ASSERT_EQ(d.initialize(), 0);
     d.channel.channelNumber = static_cast<cvn_common_ChannelNumber>(3);
     Pfir pfir;
-    const std::string before = text(pfir.pfirBuffer);
+    const std::string before = recordText(pfir.pfirBuffer);
     EXPECT_EQ(errorText([&] { pfir.Initialize(d.channel); }),
               "In src/velmora/Utilities on line 139: Unable to resolve the channel number");
-    EXPECT_EQ(text(pfir.pfirBuffer), before);
+    EXPECT_EQ(recordText(pfir.pfirBuffer), before);
 }
 
 }  // namespace

@@ -8,23 +8,17 @@
 #include <vector>
 
 #include "ErrorText.h"
+#include "RecordText.h"
 #include "TestFiles.h"
 
 namespace {
 
 using namespace Corvane::Helx7100::Native;
 using TestSupport::errorText;
+using TestSupport::recordText;
 using TestSupport::readFile;
 using TestSupport::TempFolder;
 using TestSupport::writeFile;
-
-/// A record's document form: equal texts mean equal records.
-template <class Record>
-std::string text(const Record& record) {
-    nlohmann::ordered_json json;
-    to_json(json, record);
-    return json.dump();
-}
 
 const cvn_helx7100_RxRfInputSel kRfInputs[2] = {CVN_HELX7100_RX_RF_INPUT_A, CVN_HELX7100_RX_RF_INPUT_A};
 
@@ -34,7 +28,7 @@ TEST(ProfileDefaults, ToInitHoldsTheDefaultRecords) {
 
     const Clocks clocks(38400, ClockPllMode_0, CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT,
                         CVN_HELX7100_PLL_CALIBRATION_FIXED_LOCK_TIME, ProcessorClockDivisor_1, kRfInputs);
-    EXPECT_EQ(text(init.clocks), text(clocks.clockSettings));
+    EXPECT_EQ(recordText(init.clocks), recordText(clocks.clockSettings));
     EXPECT_EQ(init.clocks.deviceClock_kHz, 38400u);
     EXPECT_EQ(init.rx.rxInitChannelMask, 0u);
     EXPECT_EQ(init.tx.txInitChannelMask, 0u);
@@ -42,7 +36,7 @@ TEST(ProfileDefaults, ToInitHoldsTheDefaultRecords) {
     const RxChannel rx(24000, 12500, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, 40000, AnalogFilterOrder_1,
                        static_cast<cvn_helx7100_RxGainTableType>(0));
     for (const cvn_helx7100_RxChannelCfg& cfg : init.rx.rxChannelCfg) {
-        EXPECT_EQ(text(cfg), text(rx.channelConfig));
+        EXPECT_EQ(recordText(cfg), recordText(rx.channelConfig));
         EXPECT_EQ(cfg.profile.primarySigBandwidth_Hz, 12500u);
     }
     // The transmit channels differ only in their programmable FIR banks.
@@ -50,11 +44,11 @@ TEST(ProfileDefaults, ToInitHoldsTheDefaultRecords) {
         TxChannel tx(24000, 12500);
         tx.txProfile.txDpProfile.txPreProc.txPreProcWbNbPfirIBankSel = static_cast<cvn_helx7100_PfirBank>(2 * i);
         tx.txProfile.txDpProfile.txPreProc.txPreProcWbNbPfirQBankSel = static_cast<cvn_helx7100_PfirBank>(2 * i + 1);
-        EXPECT_EQ(text(init.tx.txProfile[i]), text(tx.txProfile)) << i;
+        EXPECT_EQ(recordText(init.tx.txProfile[i]), recordText(tx.txProfile)) << i;
     }
-    EXPECT_EQ(text(init.sysConfig), text(DeviceSystem(Duplex_TDD, false).deviceSysConfig));
+    EXPECT_EQ(recordText(init.sysConfig), recordText(DeviceSystem(Duplex_TDD, false).deviceSysConfig));
     EXPECT_EQ(init.sysConfig.duplexMode, 0);
-    EXPECT_EQ(text(init.pfirBuffer), text(Pfir().pfirBuffer));
+    EXPECT_EQ(recordText(init.pfirBuffer), recordText(Pfir().pfirBuffer));
 }
 
 TEST(ProfileDefaults, MembersOutsideTheRecord) {
@@ -125,7 +119,8 @@ TEST(ProfileDocument, ExportAndSaveWriteTheSameText) {
     EXPECT_EQ(readFile(folder.file("profile.json")), exported);
     EXPECT_EQ(exported, ProfileDocument_Print(profile.ToInit()));
     // Indent 2, members in record order, no line break after the closing brace.
-    EXPECT_EQ(exported.rfind("{\n  \"clocks\": {\n    \"deviceClock_kHz\": 245760,\n", 0), 0u) << exported.substr(0, 80);
+    EXPECT_EQ(exported.rfind("{\n  \"clocks\": {\n    \"deviceClock_kHz\": 245760,\n", 0), 0u)
+        << exported.substr(0, 80);
     EXPECT_NE(exported.find("\n  \"rx\": {\n    \"rxInitChannelMask\": 67,\n"), std::string::npos);
     EXPECT_NE(exported.find("\n  \"pfirBuffer\": {\n"), std::string::npos);
     EXPECT_EQ(exported.back(), '}');
@@ -147,7 +142,7 @@ TEST(ProfileDocument, SaveLoadSaveIsByteIdentical) {
     loaded.Load(folder.file("first.json"));
     loaded.Save(folder.file("second.json"));
     EXPECT_EQ(readFile(folder.file("second.json")), readFile(folder.file("first.json")));
-    EXPECT_EQ(text(loaded.ToInit()), text(saved.ToInit()));
+    EXPECT_EQ(recordText(loaded.ToInit()), recordText(saved.ToInit()));
     EXPECT_EQ(loaded.pfir.pfirBuffer.pfirTxMagComp2.coefficients[20], -2147483647 - 1);
 }
 
@@ -199,13 +194,13 @@ TEST(ProfileDocument, LoadLeavesEightUnconfiguredReceiveAndTwoTransmitChannels) 
     ASSERT_EQ(profile.txChannels.size(), 2u);
     for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(text(profile.rxChannels[i].channelConfig), text(saved.rxChannels[i].channelConfig));
+        EXPECT_EQ(recordText(profile.rxChannels[i].channelConfig), recordText(saved.rxChannels[i].channelConfig));
         EXPECT_FALSE(profile.rxChannels[i].configured);
         EXPECT_FALSE(profile.rxChannels[i].dataPath.isDesigned());
     }
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(text(profile.txChannels[i].txProfile), text(saved.txChannels[i].txProfile));
+        EXPECT_EQ(recordText(profile.txChannels[i].txProfile), recordText(saved.txChannels[i].txProfile));
         EXPECT_FALSE(profile.txChannels[i].enabled);
         EXPECT_EQ(profile.txChannels[i].channelNumber, i == 0 ? CVN_COMMON_CH1 : CVN_COMMON_CH2);
     }
@@ -219,8 +214,8 @@ TEST(ProfileDocument, ToInitOfShrunkChannelVectorsLeavesTheMissingSlotsZero) {
     profile.txChannels.clear();
     const cvn_helx7100_Init init = profile.ToInit();
     EXPECT_EQ(init.rx.rxChannelCfg[1].profile.rxOutputRate_Hz, 1001u);
-    EXPECT_EQ(text(init.rx.rxChannelCfg[2]), text(cvn_helx7100_RxChannelCfg{}));
-    EXPECT_EQ(text(init.tx.txProfile[0]), text(cvn_helx7100_TxProfile{}));
+    EXPECT_EQ(recordText(init.rx.rxChannelCfg[2]), recordText(cvn_helx7100_RxChannelCfg{}));
+    EXPECT_EQ(recordText(init.tx.txProfile[0]), recordText(cvn_helx7100_TxProfile{}));
 }
 
 class ProfileLoadFailure : public testing::Test {
@@ -250,10 +245,10 @@ TEST_F(ProfileLoadFailure, AMissingOrUnreadableFileIsRecordedAndThrown) {
         SCOPED_TRACE(path);
         const std::size_t exceptions = ErrorHandler::exceptions_.size();
         const std::size_t messages = ErrorHandler::messages_.size();
-        EXPECT_EQ(errorText([&] { profile_.Load(path); }), "In src/velmora/Profile on line 601: Error: File not found.");
+        const std::string thrown = "In src/velmora/Profile on line 601: Error: File not found.";
+        EXPECT_EQ(errorText([&] { profile_.Load(path); }), thrown);
         ASSERT_EQ(ErrorHandler::exceptions_.size(), exceptions + 1);
-        EXPECT_STREQ(ErrorHandler::exceptions_.back().what(),
-                     "In src/velmora/Profile on line 601: Error: File not found.");
+        EXPECT_EQ(ErrorHandler::exceptions_.back().what(), thrown);
         EXPECT_EQ(ErrorHandler::messages_.size(), messages);
         EXPECT_EQ(state(profile_), before_);
     }
@@ -314,7 +309,7 @@ TEST(ProfileDocumentLoad, WhatADocumentDoesNotHoldReadsAsZero) {
         profile.Load(folder.file("doc.json"));
         cvn_helx7100_Init expected{};
         expected.clocks.deviceClock_kHz = c.deviceClock_kHz;
-        EXPECT_EQ(text(profile.ToInit()), text(expected));
+        EXPECT_EQ(recordText(profile.ToInit()), recordText(expected));
         EXPECT_EQ(profile.rxChannels.size(), 8u);
         EXPECT_EQ(profile.txChannels.size(), 2u);
     }
