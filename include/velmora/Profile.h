@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <quillet/StreamSettings.h>
+
 #include <velmora/Blueprint.h>
 #include <velmora/Clocks.h>
 #include <velmora/Decode.h>
@@ -72,6 +74,28 @@ public:
                                          cvn_helx7100_ComponentPowerLevel_e tiaPower,
                                          cvn_helx7100_ComponentPowerLevel_e tiaPowerLp,
                                          cvn_helx7100_ComponentPowerLevel_e txBasebandFilterPower);
+
+    // ---- Stream image and stream settings outputs (ProfileStreams.cpp) ----
+
+    /// A delay as the stream processors count it: from 10000 ns on, bit 15 set and the low bits
+    /// of the microseconds; below, the nearest whole number of stream clock periods (at most
+    /// 32767). Below 10000 ns it throws for a profile without a stream clock (under 1000 Hz).
+    uint16_t NanoSecondsToStreamDelay(uint32_t nanoseconds);
+    /// The fourteen stream settings of the profile, in a new settings object the caller owns.
+    std::shared_ptr<Quillet::Helx7100Settings> GenerateHelx7100StreamSettings();
+    /// The stream image assembled with the profile's settings on the chip device of the silicon
+    /// ("c0" in the short form); the resource path "MEMORY" selects the built-in texts.
+    std::vector<uint8_t> StreamImage_Get(const std::string& resourcePath, const std::string& silicon);
+    std::vector<uint8_t> StreamImage_Get(const std::string& resourcePath);
+    /// Writes the stream image; a file that cannot be opened is left unwritten.
+    void StreamImage_Save(const std::string& path, const std::string& resourcePath, const std::string& silicon);
+    void StreamImage_Save(const std::string& path, const std::string& resourcePath);
+    /// Writes the stream settings document; a file that cannot be opened is left unwritten.
+    void StreamSettings_Save(const std::string& path);
+    /// The stream settings document as a zero-terminated text from malloc; the caller frees it.
+    [[nodiscard]] char* StreamImage_Export();
+
+    // ---- end of the stream outputs ----
 
     Clocks clocks;
     /// Slots Rx1, Rx2, ORx1, ORx2, ILB1, ILB2, ELB1, ELB2; always 8.
