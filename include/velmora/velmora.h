@@ -21,3 +21,6 @@
 #include <velmora/TxChannel.h>
 #include <velmora/RxFilterDesigner.h>
 #include <velmora/RxChannel.h>
+#include <velmora/Pfir.h>
+#include <velmora/DynamicProfile.h>
+#include <velmora/Profile.h>

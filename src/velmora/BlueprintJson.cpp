@@ -3,11 +3,11 @@
 #include <velmora/Utilities.h>
 
 #include "../profile-records/RecordMapping.h"
+#include "TextFiles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -221,11 +221,9 @@ void from_json(const Json& json, Helx7100Blueprint& blueprint) {
 }
 
 void Helx7100Blueprint::Save(const std::string& path) const {
-    std::ofstream file(path);
-    if (!file) return;
     Json json;
     to_json(json, *this);
-    file << json.dump(4);
+    TextFile_Write(path, json.dump(4));
 }
 
 namespace {
@@ -240,11 +238,7 @@ Helx7100Blueprint readDocument(const nlohmann::json& document) {
 }  // namespace
 
 void Helx7100Blueprint::Load(const std::string& path) {
-    // Only a regular file counts: a directory or a device would open but not read.
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error)) file.open(path);
-    if (!file.is_open()) ErrorHandler::CacheAndThrowError("Error: File not found.", "src/velmora/Blueprint", 730);
+    std::ifstream file = InputFile_Open(path, "src/velmora/Blueprint", 730);
     nlohmann::json document;
     file >> document;  // text after the first value is ignored
     copyDocumentMembers(readDocument(document));

@@ -1,0 +1,23 @@
+#include "TextFiles.h"
+
+#include <velmora/Utilities.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Corvane::Helx7100::Native {
+
+std::ifstream InputFile_Open(const std::string& path, const char* where, int32_t line) {
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error)) file.open(path);
+    if (!file.is_open()) ErrorHandler::CacheAndThrowError("Error: File not found.", where, line);
+    return file;
+}
+
+void TextFile_Write(const std::string& path, const std::string& text) {
+    std::ofstream file(path);
+    if (file) file << text;
+}
+
+}  // namespace Corvane::Helx7100::Native
