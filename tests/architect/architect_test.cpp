@@ -15,6 +15,7 @@ struct Standard {
     std::function<void(Helx7100Blueprint&)> fill;
     uint32_t rxMask, txMask;
     uint32_t systemClock_Hz;  // 0: any clock of the design's range
+    std::size_t reports = 0;  // messages of a first attempt that failed
 };
 
 void orxAndElb(TxChannelBlueprint& tx) {
@@ -40,7 +41,7 @@ const Standard kStandards[] = {
          requestPair(b, 1, 144000, 50000);
      },
      1 | 2 | 64 | 128, 4 | 8, 184320000},
-    // The 9.6 MHz pair on its four-lane CMOS interface is met only by the relaxed retry.
+    // The 9.6 MHz pair on its four-lane CMOS interface needs the relaxed design.
     {"9.6 MHz pair",
      [](Helx7100Blueprint& b) {
          datapath_test::request9600Pair(b, 0);
@@ -68,7 +69,7 @@ const Standard kStandards[] = {
          orxAndElb(b.txChannel[1]);
          b.relaxedDesignEnable = true;
      },
-     0, 8, 153600000},
+     0, 8, 153600000, 1},
 };
 
 using Develop = ArchitectTest;
@@ -81,8 +82,7 @@ TEST_F(Develop, StandardBlueprintsGiveCompleteProfiles) {
         s.fill(b);
         profile = Profile();
         ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
-        // Only a relaxed request's first attempt at 160 MHz reports why it failed.
-        EXPECT_EQ(messages().size(), b.relaxedDesignEnable ? 1u : 0u);
+        EXPECT_EQ(messages().size(), s.reports);
 
         EXPECT_EQ(profile.rxInitChannelMask, s.rxMask);
         EXPECT_EQ(profile.txInitChannelMask, s.txMask);

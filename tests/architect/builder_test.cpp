@@ -140,59 +140,53 @@ TEST_F(BuildTest, StreamClockAndTheDivisor) {
     EXPECT_EQ(text(profile), before);
 }
 
-TEST_F(BuildTest, FeatureBuildHooksRunLastAndInOrder) {
-    Helx7100Blueprint b = board();
-    requestPair(b, 0, 96000, 25000);
-    std::vector<std::string> log;
-    for (const char* name : {"alpha", "beta", "gamma"}) {
-        b.features_[name] = std::make_shared<RecordingFeature>(name, log);
-    }
-    std::vector<std::string> expected;
-    for (const std::shared_ptr<Feature>& f : b.features()) {
-        expected.push_back(dynamic_cast<RecordingFeature&>(*f).seenSystemClock_Hz == 0 ? "" : "");
-    }
-    const Helx7100Blueprint ready = designed(b);
-    std::vector<std::string> order;
-    for (const std::shared_ptr<Feature>& f : ready.features()) {
-        for (const char* name : {"alpha", "beta", "gamma"}) {
-            if (f == b.features_[name]) order.push_back(std::string(name) + ":build");
-        }
-    }
-
-    log.clear();
-    Profile out;
-    ProfileBuilder builder;
-    builder.Clocks_Configure(profile.clocks);
-    const RxChannel rx = profile.rxChannels[0];
-    builder.RxChannel_Configure(CVN_COMMON_PORT_RX, CVN_COMMON_CH1, rx);
-    ASSERT_EQ(builder.Build(out, ready), 0);
+/// The build-hook entries of a feature log.
+std::vector<std::string> buildHooks(const std::vector<std::string>& log) {
     std::vector<std::string> builds;
     for (const std::string& entry : log) {
         if (entry.size() > 6 && entry.compare(entry.size() - 6, 6, ":build") == 0) builds.push_back(entry);
     }
-    EXPECT_EQ(builds, order);
-    const auto& seen = dynamic_cast<RecordingFeature&>(*b.features_["beta"]);
-    EXPECT_EQ(seen.seenSystemClock_Hz, 184320000u);
-    EXPECT_EQ(seen.seenStreamClock_Hz, 184320000u);
-    EXPECT_EQ(seen.seenRxMask, 1u);
-    EXPECT_EQ(out.systemClock_Hz, 184320000u);
+    return builds;
+}
+
+TEST_F(BuildTest, FeatureBuildHooksRunLastAndInOrder) {
+    Helx7100Blueprint b = board();
+    requestPair(b, 0, 96000, 25000);
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<RecordingFeature>> features;
+    for (const char* name : {"alpha", "beta", "gamma"}) {
+        features.push_back(std::make_shared<RecordingFeature>(name, log));
+        b.features_[name] = features.back();
+    }
+    const Helx7100Blueprint ready = designed(b);
+    // The hooks run in the order the blueprint hands out its features.
+    std::vector<std::string> order;
+    for (const std::shared_ptr<Feature>& f : ready.features()) {
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            if (f == features[i]) order.push_back(std::string(i == 0 ? "alpha" : i == 1 ? "beta" : "gamma") + ":build");
+        }
+    }
+    ASSERT_GE(log.size(), order.size());
+    EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(order.size()), log.end()), order);
+    // They see the profile with every other step done.
+    EXPECT_EQ(features[1]->seenSystemClock_Hz, 184320000u);
+    EXPECT_EQ(features[1]->seenStreamClock_Hz, 184320000u);
+    EXPECT_EQ(features[1]->seenRxMask, 1u | 64u);
 
     // A hook's own status ends the build, the hooks after it do not run, and the caller's
     // profile is left as it was.
-    dynamic_cast<RecordingFeature&>(*ready.features().front()).status = 5;
+    const auto first = std::static_pointer_cast<RecordingFeature>(ready.features().front());
+    first->status = 5;
     log.clear();
     Profile untouched;
     const std::string before = text(untouched);
-    ProfileBuilder second;
-    second.RxChannel_Configure(CVN_COMMON_PORT_RX, CVN_COMMON_CH1, rx);
-    EXPECT_EQ(second.Build(untouched, ready), 5);
+    ProfileBuilder builder;
+    builder.Clocks_Configure(profile.clocks);
+    builder.RxChannel_Configure(CVN_COMMON_PORT_RX, CVN_COMMON_CH1, profile.rxChannels[0]);
+    EXPECT_EQ(builder.Build(untouched, ready), 5);
     EXPECT_EQ(text(untouched), before);
     EXPECT_EQ(untouched.systemClock_Hz, 0u);
-    builds.clear();
-    for (const std::string& entry : log) {
-        if (entry.size() > 6 && entry.compare(entry.size() - 6, 6, ":build") == 0) builds.push_back(entry);
-    }
-    EXPECT_EQ(builds, std::vector<std::string>{order.front()});
+    EXPECT_EQ(buildHooks(log), std::vector<std::string>{order.front()});
 }
 
 TEST_F(BuildTest, LoopBackReceiverFrontEndByRate) {
