@@ -59,8 +59,9 @@ int8_t fail(const Report& report) {
 }  // namespace
 
 Pfir::Pfir() : pfirBuffer{} {
-    for (cvn_helx7100_PfirWbNbBuffer* bank : {&pfirBuffer.pfirRxWbNbChFilterCoeff_A, &pfirBuffer.pfirRxWbNbChFilterCoeff_B,
-                                              &pfirBuffer.pfirRxWbNbChFilterCoeff_C, &pfirBuffer.pfirRxWbNbChFilterCoeff_D}) {
+    cvn_helx7100_PfirBuffer& b = pfirBuffer;
+    for (cvn_helx7100_PfirWbNbBuffer* bank : {&b.pfirRxWbNbChFilterCoeff_A, &b.pfirRxWbNbChFilterCoeff_B,
+                                              &b.pfirRxWbNbChFilterCoeff_C, &b.pfirRxWbNbChFilterCoeff_D}) {
         *bank = PfirPulShp();
     }
 }

@@ -54,7 +54,7 @@ struct LockTime {
 constexpr LockTime kLockTimes[] = {{30000, 91}, {38400, 77},  {50000, 56},  {100000, 27},
                                    {150000, 20}, {200000, 20}, {245760, 17}, {300000, 15}};
 
-/// The five half-band enables of a wide-band top, from the first a dynamic profile enables.
+/// The five half-band enables of a wide-band top; dynamic profile k enables entries k to 4.
 template <class Top>
 using HalfBands = uint8_t Top::*const[5];
 

@@ -2,6 +2,8 @@
 
 #include <velmora/Utilities.h>
 
+#include "SsiConfig.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -170,16 +172,8 @@ int8_t RxChannel::ChannelFilter_Set(const int32_t (&coefficients)[ChannelFilter:
 int8_t RxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
                                 uint32_t interfaceRate_Hz, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
                                 cvn_helx7100_SsiStrobeType strobe) {
-    if (const int8_t status = Validate::SsiConfiguration(type, format, lanes, dataRate)) return status;
     cvn_helx7100_SsiConfig& ssi = channelConfig.profile.rxSsiConfig;
-    const bool cmosClkInversionEn = ssi.cmosClkInversionEn;
-    ssi = cvn_helx7100_SsiConfig{};
-    ssi.ssiType = type;
-    ssi.ssiDataFormatSel = format;
-    ssi.numLaneSel = lanes;
-    ssi.strobeType = strobe;
-    ssi.cmosClkInversionEn = cmosClkInversionEn;
-    ssi.ddrEn = dataRate == 1;
+    if (const int8_t status = SsiConfig_Fill(ssi, type, format, lanes, dataRate, strobe)) return status;
     ssi.rxMaskStrobeEn = interfaceRate_Hz > samplingRate_Hz;
     channelConfig.profile.rxInterfaceSampleRate_Hz = interfaceRate_Hz;
     return 0;

@@ -2,6 +2,8 @@
 
 #include <velmora/Utilities.h>
 
+#include "SsiConfig.h"
+
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -141,18 +143,9 @@ int8_t TxChannel::ChannelFilter_Set(const int32_t (&coefficients)[ChannelFilter:
 int8_t TxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
                                 uint32_t interfaceRate_Hz, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
                                 cvn_helx7100_SsiTxRefClockPin refClockPin, cvn_helx7100_SsiStrobeType strobe) {
-    const int8_t status = Validate::SsiConfiguration(type, format, lanes, dataRate);
-    if (status != 0) return status;
     cvn_helx7100_SsiConfig& ssi = txProfile.txSsiConfig;
-    const bool keptClockInversion = ssi.cmosClkInversionEn;
-    ssi = cvn_helx7100_SsiConfig{};
-    ssi.ssiType = type;
-    ssi.ssiDataFormatSel = format;
-    ssi.numLaneSel = lanes;
-    ssi.strobeType = strobe;
+    if (const int8_t status = SsiConfig_Fill(ssi, type, format, lanes, dataRate, strobe)) return status;
     ssi.txRefClockPin = refClockPin;
-    ssi.ddrEn = dataRate == 1;
-    ssi.cmosClkInversionEn = keptClockInversion;
     txProfile.txInterfaceSampleRate_Hz = interfaceRate_Hz;
     return 0;
 }

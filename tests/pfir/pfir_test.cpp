@@ -203,7 +203,8 @@ TEST(PfirReceive, OneFailingChannelCornerDesignIsAccepted) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{warning, warning}));
     // The failed design leaves the neutral filter in its buffer.
     EXPECT_EQ(pfir.pfirBuffer.pfirRxMagLowTiaHighSRHp[0].coefficients[10], 8388608);
-    EXPECT_EQ(recordText(pfir.pfirBuffer.pfirRxMagLowTiaLowSRHp[0]), recordText(designOf(channel, kRxDesigns[2]).mag21));
+    EXPECT_EQ(recordText(pfir.pfirBuffer.pfirRxMagLowTiaLowSRHp[0]),
+              recordText(designOf(channel, kRxDesigns[2]).mag21));
 }
 
 TEST(PfirReceive, BothChannelCornerDesignsFailingEndsBeforeTheLowPowerPath) {

@@ -119,7 +119,8 @@ TEST(ProfileDocument, ExportAndSaveWriteTheSameText) {
     EXPECT_EQ(readFile(folder.file("profile.json")), exported);
     EXPECT_EQ(exported, ProfileDocument_Print(profile.ToInit()));
     // Indent 2, members in record order, no line break after the closing brace.
-    EXPECT_EQ(exported.rfind("{\n  \"clocks\": {\n    \"deviceClock_kHz\": 245760,\n", 0), 0u) << exported.substr(0, 80);
+    EXPECT_EQ(exported.rfind("{\n  \"clocks\": {\n    \"deviceClock_kHz\": 245760,\n", 0), 0u)
+        << exported.substr(0, 80);
     EXPECT_NE(exported.find("\n  \"rx\": {\n    \"rxInitChannelMask\": 67,\n"), std::string::npos);
     EXPECT_NE(exported.find("\n  \"pfirBuffer\": {\n"), std::string::npos);
     EXPECT_EQ(exported.back(), '}');
@@ -244,10 +245,10 @@ TEST_F(ProfileLoadFailure, AMissingOrUnreadableFileIsRecordedAndThrown) {
         SCOPED_TRACE(path);
         const std::size_t exceptions = ErrorHandler::exceptions_.size();
         const std::size_t messages = ErrorHandler::messages_.size();
-        EXPECT_EQ(errorText([&] { profile_.Load(path); }), "In src/velmora/Profile on line 601: Error: File not found.");
+        const std::string thrown = "In src/velmora/Profile on line 601: Error: File not found.";
+        EXPECT_EQ(errorText([&] { profile_.Load(path); }), thrown);
         ASSERT_EQ(ErrorHandler::exceptions_.size(), exceptions + 1);
-        EXPECT_STREQ(ErrorHandler::exceptions_.back().what(),
-                     "In src/velmora/Profile on line 601: Error: File not found.");
+        EXPECT_EQ(ErrorHandler::exceptions_.back().what(), thrown);
         EXPECT_EQ(ErrorHandler::messages_.size(), messages);
         EXPECT_EQ(state(profile_), before_);
     }
