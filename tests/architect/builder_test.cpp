@@ -257,6 +257,26 @@ TEST_F(BuildTest, ReceivePfirsComeFromTheLoopBackWithoutAReceiver) {
     EXPECT_EQ(recordText(profile.pfir.pfirBuffer), recordText(txOnly.pfirBuffer));
 }
 
+TEST_F(BuildTest, AnUnplacedLoopBackSlotDesignsNoReceiveBuffers) {
+    Helx7100Blueprint b = board();
+    request(b.rxChannel[0], 1920000, 1008000);
+    request(b.txChannel[1], 1920000, 1008000);
+    const Helx7100Blueprint ready = designed(b);
+
+    // Tx2 without its internal loop-back receiver: that slot still reads as channel 1, so
+    // designing from it would overwrite Rx1's buffers.
+    ProfileBuilder builder;
+    builder.Clocks_Configure(profile.clocks);
+    builder.RxChannel_Configure(CVN_COMMON_PORT_RX, CVN_COMMON_CH1, profile.rxChannels[0]);
+    builder.TxChannel_Configure(CVN_COMMON_CH2, profile.txChannels[1]);
+    Profile out;
+    ASSERT_EQ(builder.Build(out, ready), 0);
+    Pfir expected;
+    ASSERT_EQ(expected.Initialize(out.txChannels[1]), 0);
+    ASSERT_EQ(expected.Initialize(out.rxChannels[0]), 0);
+    EXPECT_EQ(recordText(out.pfir.pfirBuffer), recordText(expected.pfirBuffer));
+}
+
 TEST_F(BuildTest, LoopBackSlotsNeedTheTransmittersPath) {
     Helx7100Blueprint b = board();
     requestPair(b, 0, 1920000, 1008000);
