@@ -8,6 +8,7 @@
 
 #include "EngineCriteria.h"
 #include "SystemClockFactors.h"
+#include "TxPlacement.h"
 
 namespace Corvane::Helx7100::Native {
 
@@ -66,11 +67,7 @@ int8_t ProfileBuilder::TxChannel_Configure(cvn_common_ChannelNumber channel, con
     slot = tx;
     // Recomputes the pre-processor mode from the stored signal type.
     slot.SignalType_Set(slot.txProfile.outputSignaling, slot.txProfile.frequencyDeviation_Hz);
-    slot.channelNumber = channel;
-    const bool first = channel == CVN_COMMON_CH1;
-    cvn_helx7100_TxPreProc& preProc = slot.txProfile.txDpProfile.txPreProc;
-    preProc.txPreProcWbNbPfirIBankSel = first ? CVN_HELX7100_PFIR_BANK_A : CVN_HELX7100_PFIR_BANK_C;
-    preProc.txPreProcWbNbPfirQBankSel = first ? CVN_HELX7100_PFIR_BANK_B : CVN_HELX7100_PFIR_BANK_D;
+    numberTransmitter(slot, channel);
     slot.enabled = true;
     profile.txInitChannelMask |= Decode::ChannelToMask(slot);
     return 0;

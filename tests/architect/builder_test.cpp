@@ -153,17 +153,18 @@ TEST_F(BuildTest, FeatureBuildHooksRunLastAndInOrder) {
     Helx7100Blueprint b = board();
     requestPair(b, 0, 96000, 25000);
     std::vector<std::string> log;
+    const char* const names[] = {"alpha", "beta", "gamma"};
     std::vector<std::shared_ptr<RecordingFeature>> features;
-    for (const char* name : {"alpha", "beta", "gamma"}) {
+    for (const char* name : names) {
         features.push_back(std::make_shared<RecordingFeature>(name, log));
         b.features_[name] = features.back();
     }
     const Helx7100Blueprint ready = designed(b);
-    // The hooks run in the order the blueprint hands out its features.
+    // The hooks run last, in the order the blueprint hands out its features.
     std::vector<std::string> order;
     for (const std::shared_ptr<Feature>& f : ready.features()) {
         for (std::size_t i = 0; i < features.size(); ++i) {
-            if (f == features[i]) order.push_back(std::string(i == 0 ? "alpha" : i == 1 ? "beta" : "gamma") + ":build");
+            if (f == features[i]) order.push_back(std::string(names[i]) + ":build");
         }
     }
     ASSERT_GE(log.size(), order.size());
