@@ -1,88 +1,104 @@
-// Writes the profile document of a fingerprinted device initialisation record and reads it back.
+// Develops a profile from the bundled blueprint document and hands out its outputs.
 //
-// Every field gets a distinct value (narrow fields wrap), then the settings in
-// <example-folder>/profile-settings.json, a partial profile document, are read over it.
+// Reads <example-folder>/blueprint.json (an Rx1/Tx1 pair with its observation and loop-back
+// receivers), designs and builds the profile, writes <output-folder>/profile.json (and reads it
+// back), the stream image stream_image.bin assembled from the built-in texts and the stream
+// settings stream_settings.json, and prints the system clock, the channels in use and the Rx1
+// response at its band edge.
 #include <velmora/velmora.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
 
 namespace {
 
-using nlohmann::ordered_json;
 namespace Native = Corvane::Helx7100::Native;
 
-// Gives every number a new value and alternates the booleans.
-void fingerprint(ordered_json& value, uint64_t& counter) {
-  if (value.is_structured()) {
-    for (auto& element : value) fingerprint(element, counter);
-  } else if (value.is_boolean()) {
-    value = (++counter % 2) == 0;
-  } else {
-    value = ++counter;
-  }
-}
+/// Receive slot names in slot order, then the transmit slots'.
+constexpr const char* kRxSlotNames[Native::Profile::kRxChannelCount] = {"Rx1",  "Rx2",  "ORx1", "ORx2",
+                                                                        "ILB1", "ILB2", "ELB1", "ELB2"};
+constexpr const char* kTxSlotNames[Native::Profile::kTxChannelCount] = {"Tx1", "Tx2"};
+/// The resource path that selects the stream sources built into the library.
+constexpr const char* kBuiltInTexts = "MEMORY";
 
-size_t countCoefficients(const ordered_json& value) {
-  size_t count = 0;
-  if (value.is_object()) {
-    for (const auto& [key, member] : value.items())
-      count += key == "coefficients" ? member.size() : countCoefficients(member);
-  } else if (value.is_array()) {
-    for (const auto& element : value) count += countCoefficients(element);
-  }
-  return count;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+void printMessages(std::ostream& out) {
+    for (const std::string& message : Native::ErrorHandler::messages_) out << message << "\n";
 }
 
 int run(const std::filesystem::path& exampleFolder, const std::filesystem::path& outputFolder) {
-  cvn_helx7100_Init init{};
-  ordered_json json = init;
-  uint64_t counter = 0;
-  fingerprint(json, counter);
-  json.get_to(init);
-  from_json(ordered_json(nlohmann::json::parse(readFile(exampleFolder / "profile-settings.json"))), init);
+    const auto blueprintPath = exampleFolder / "blueprint.json";
+    Native::Helx7100Blueprint blueprint;
+    blueprint.Load(blueprintPath.string());
 
-  const std::string document = Native::ProfileDocument_Print(init);
-  std::filesystem::create_directories(outputFolder);
-  const auto documentPath = outputFolder / "profile.json";
-  std::ofstream(documentPath, std::ios::binary) << document;
+    Native::ProfileArchitect architect;
+    Native::DesignSummary summary;
+    Native::Profile profile;
+    if (const int status = architect.Profile_Develop(profile, summary, blueprint, false)) {
+        std::cerr << "velmora-example: no profile for " << blueprintPath.string() << " (status " << status << ")\n";
+        printMessages(std::cerr);
+        return 1;
+    }
 
-  std::ifstream in(documentPath, std::ios::binary);
-  const cvn_helx7100_Init readBack = Native::ProfileDocument_Parse(in);
-  const bool identical = Native::ProfileDocument_Print(readBack) == document;
+    std::filesystem::create_directories(outputFolder);
+    const auto documentPath = outputFolder / "profile.json";
+    profile.Save(documentPath.string());
+    Native::Profile readBack;
+    readBack.Load(documentPath.string());
+    const std::string document = profile.Export();
+    const bool identical = readBack.Export() == document;
 
-  std::cout << "profile document: " << documentPath.string() << " (" << document.size() << " bytes, " << counter
-            << " values)\n"
-            << "device clock: " << readBack.clocks.deviceClock_kHz << " kHz, VCO "
-            << readBack.clocks.clkPllVcoFreq_daHz << " daHz\n"
-            << "rx channel mask: " << readBack.rx.rxInitChannelMask
-            << ", tx channel mask: " << readBack.tx.txInitChannelMask << "\n"
-            << "FIR coefficients: " << countCoefficients(ordered_json(readBack)) << "\n"
-            << "read back: " << (identical ? "identical" : "DIFFERENT") << "\n";
-  return identical ? 0 : 1;
+    std::cout << "blueprint: " << blueprintPath.string() << "\n"
+              << "profile document: " << documentPath.string() << " (" << document.size() << " bytes)\n"
+              << "system clock: " << profile.systemClock_Hz << " Hz, stream clock " << profile.streamClock_Hz
+              << " Hz\n";
+    for (std::size_t i = 0; i < Native::Profile::kRxChannelCount; ++i) {
+        const Native::RxChannel& rx = profile.rxChannels[i];
+        if (!rx.configured) continue;
+        std::cout << kRxSlotNames[i] << ": " << rx.samplingRate_Hz << " Hz, bandwidth "
+                  << rx.channelConfig.profile.primarySigBandwidth_Hz << " Hz\n";
+    }
+    for (std::size_t i = 0; i < Native::Profile::kTxChannelCount; ++i) {
+        const Native::TxChannel& tx = profile.txChannels[i];
+        if (!tx.enabled) continue;
+        std::cout << kTxSlotNames[i] << ": " << tx.samplingRate_Hz << " Hz, bandwidth "
+                  << tx.txProfile.primarySigBandwidth_Hz << " Hz\n";
+    }
+    std::cout << "read back: " << (identical ? "identical" : "DIFFERENT") << "\n";
+
+    const auto imagePath = outputFolder / "stream_image.bin";
+    profile.StreamImage_Save(imagePath.string(), kBuiltInTexts);
+    const auto settingsPath = outputFolder / "stream_settings.json";
+    profile.StreamSettings_Save(settingsPath.string());
+    std::cout << "stream image: " << imagePath.string() << " (" << std::filesystem::file_size(imagePath)
+              << " bytes)\n"
+              << "stream settings: " << settingsPath.string() << "\n";
+
+    const auto response = std::make_shared<Native::FrequencyResponseArray>();
+    double first = 0.0, step = 0.0;
+    if (profile.FrequencyResponse_Get(response, first, step, CVN_COMMON_PORT_RX, CVN_COMMON_CH1) == 0 &&
+        step > 0.0) {
+        const double edge = profile.rxChannels[0].channelConfig.profile.primarySigBandwidth_Hz / 2.0;
+        const auto k = std::min(response->size() - 1, static_cast<std::size_t>((edge - first) / step));
+        std::cout << "Rx1 response at " << edge << " Hz: " << (*response)[k] << " dB\n";
+    }
+    // Warnings of a successful development, such as a clamped analog corner.
+    printMessages(std::cout);
+    return identical ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: velmora-example <example-folder> <output-folder>\n";
-    return 2;
-  }
-  try {
-    return run(argv[1], argv[2]);
-  } catch (const std::exception& error) {
-    std::cerr << "velmora-example: " << error.what() << "\n";
-    return 1;
-  }
+    if (argc < 3) {
+        std::cerr << "usage: velmora-example <example-folder> <output-folder>\n";
+        return 2;
+    }
+    try {
+        return run(argv[1], argv[2]);
+    } catch (const std::exception& error) {
+        std::cerr << "velmora-example: " << error.what() << "\n";
+        return 1;
+    }
 }

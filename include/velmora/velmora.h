@@ -24,3 +24,5 @@
 #include <velmora/Pfir.h>
 #include <velmora/DynamicProfile.h>
 #include <velmora/Profile.h>
+#include <velmora/ProfileBuilder.h>
+#include <velmora/ProfileArchitect.h>

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <brandel/DesignConfig.h>
+#include <velmora/Blueprint.h>
 
 namespace Corvane::Helx7100::Native {
 
@@ -11,6 +12,15 @@ constexpr uint32_t kSystemClockMin_Hz = 160000000;
 /// The lower system-clock bound of a relaxed retry.
 constexpr uint32_t kRelaxedSystemClockMin_Hz = 150000000;
 constexpr uint32_t kSystemClockMax_Hz = 200000000;
+
+constexpr uint32_t kPair9600Rate = 9600000;
+
+/// The 9.6 MHz channel on a four-lane single-rate CMOS interface at its own rate, which the
+/// design treats apart.
+inline bool isPair9600Channel(const ChannelBlueprint& c) {
+    return c.enabled && c.samplingRate_Hz == kPair9600Rate && c.ssiInterfaceRate_Hz == kPair9600Rate &&
+           c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS && c.ssiNumLane == 2 && c.ssiDataRate == 0;
+}
 
 /// The engine's criteria; the profile design and the viability check differ only in `designOption6`.
 inline DesignCriteria engineDesignCriteria(uint8_t designOption6) {

@@ -11,6 +11,7 @@
 #include <velmora/Utilities.h>
 
 #include "EngineCriteria.h"
+#include "SystemClockFactors.h"
 
 namespace Corvane::Helx7100::Native {
 
@@ -32,19 +33,15 @@ constexpr std::size_t kRxWidebandStage = 23;
 constexpr std::size_t kTxLastStageVariant = 19;
 constexpr std::size_t kTxStage20 = 20;
 constexpr std::size_t kTxWidebandStage = 21;
-constexpr std::size_t kDirectFmFskStage = 24;
-constexpr std::size_t kPreprocessorStage = 25;
 
 constexpr uint32_t kFixedValue = 100000000;
 constexpr uint8_t kFixedCode = 2;
 constexpr uint32_t kLowIfBandwidthBelow_Hz = 1000000;
 constexpr uint32_t kLowIfReach_Hz = 5000000;
-constexpr uint64_t kDirectFmFskFactor = 1920;
 
 constexpr uint32_t kRate96k = 96000;
 constexpr uint32_t kRate144k = 144000;
 constexpr uint32_t kLowRates[] = {24000, 48000, kRate96k, kRate144k};
-constexpr uint32_t kPair9600Rate = 9600000;
 
 struct Correction {
     uint8_t index, value;
@@ -149,27 +146,6 @@ void describePair(ChannelConfig& c, const RxChannelBlueprint& rx, const TxChanne
     c.txSignalType = static_cast<uint32_t>(tx.channelSignalType);
     c.txPreprocessorInterpolation =
         tx.channelFilterType != 0 ? static_cast<uint8_t>(tx.channelFilterInterpolation) : 1;
-}
-
-/// The 9.6 MHz channel on a four-lane single-rate CMOS interface at its own rate.
-bool isPair9600Channel(const ChannelBlueprint& c) {
-    return c.enabled && c.samplingRate_Hz == kPair9600Rate && c.ssiInterfaceRate_Hz == kPair9600Rate &&
-           c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS && c.ssiNumLane == 2 && c.ssiDataRate == 0;
-}
-
-// No system clock reaches 2^32 Hz; products at or above it all count as that bound.
-constexpr uint64_t kBeyondClock = uint64_t{std::numeric_limits<uint32_t>::max()} + 1;
-
-uint64_t boundedProduct(uint64_t a, uint64_t b) {
-    if (a != 0 && b > kBeyondClock / a) return kBeyondClock;
-    return std::min(a * b, kBeyondClock);
-}
-
-template <typename Path>
-uint64_t factorProduct(const Path& path) {
-    uint64_t product = 1;
-    for (std::size_t i = 2; i <= 17; ++i) product = boundedProduct(product, path.stages[i]);
-    return product;
 }
 
 // Serial data interface rules.
@@ -374,15 +350,12 @@ int8_t FilterDesigner::SystemClockFrequency_Calculate(const Helx7100Blueprint& t
         const std::string n = std::to_string(i + 1);
         const ClockSummary& s = summaries[i];
         if (s.rxDataPath.isDesigned()) {
-            candidates.push_back(boundedProduct(factorProduct(s.rxDataPath), target.rxChannel[i].samplingRate_Hz));
+            candidates.push_back(systemClockOf(s.rxDataPath, target.rxChannel[i].samplingRate_Hz));
         } else if (target.rxChannel[i].enabled) {
             return fail("Interface rate for Rx" + n + " not supported", 366);
         }
         if (s.txDataPath.isDesigned()) {
-            const uint64_t factor = s.txDataPath.stages[kDirectFmFskStage] != 0
-                                        ? kDirectFmFskFactor
-                                        : boundedProduct(factorProduct(s.txDataPath), s.txDataPath.stages[kPreprocessorStage]);
-            candidates.push_back(boundedProduct(factor, target.txChannel[i].samplingRate_Hz));
+            candidates.push_back(systemClockOf(s.txDataPath, target.txChannel[i].samplingRate_Hz));
         } else if (target.txChannel[i].enabled) {
             return fail("Interface rate for Tx" + n + " not supported", 380);
         }

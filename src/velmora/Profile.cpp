@@ -4,6 +4,7 @@
 #include <velmora/Utilities.h>
 
 #include "TextFiles.h"
+#include "TxPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,7 @@ std::vector<TxChannel> unconfiguredTxChannels() {
     std::vector<TxChannel> channels;
     for (const cvn_common_ChannelNumber number : {CVN_COMMON_CH1, CVN_COMMON_CH2}) {
         TxChannel channel(kDefaultRate_Hz, kDefaultBandwidth_Hz);
-        channel.channelNumber = number;
-        const bool first = number == CVN_COMMON_CH1;
-        cvn_helx7100_TxPreProc& preProc = channel.txProfile.txDpProfile.txPreProc;
-        preProc.txPreProcWbNbPfirIBankSel = first ? CVN_HELX7100_PFIR_BANK_A : CVN_HELX7100_PFIR_BANK_C;
-        preProc.txPreProcWbNbPfirQBankSel = first ? CVN_HELX7100_PFIR_BANK_B : CVN_HELX7100_PFIR_BANK_D;
+        numberTransmitter(channel, number);
         channels.push_back(channel);
     }
     return channels;
