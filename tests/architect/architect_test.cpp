@@ -255,6 +255,63 @@ TEST_F(Develop, TheSavedDocumentLoadsBack) {
     EXPECT_EQ(recordText(loaded.ToInit()), recordText(profile.ToInit()));
 }
 
+TEST_F(Develop, OnlyTheObservationReceiverTakesTheFrequencyOffsetCorrection) {
+    Helx7100Blueprint b = board();
+    request(b.txChannel[0], 1920000, 1008000);
+    orxAndElb(b.txChannel[0]);
+    b.txChannel[0].frequencyOffsetCorrectionEnable = true;
+    ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+    ASSERT_EQ(profile.rxInitChannelMask, 16u | 64u | 256u);
+    EXPECT_TRUE(profile.rxChannels[kOrx1].frequencyOffsetCorrectionEnable);
+    EXPECT_FALSE(profile.rxChannels[kIlb1].frequencyOffsetCorrectionEnable);
+    EXPECT_FALSE(profile.rxChannels[kElb1].frequencyOffsetCorrectionEnable);
+}
+
+TEST_F(Develop, TheReceiveChannelFilterTypeDecidesFilterAndCompensation) {
+    struct Case {
+        ChannelFilterType type;
+        uint8_t compensation;
+        bool own;  // the blueprint's coefficients instead of the built-in filter
+    };
+    const Case cases[] = {{ChannelFilterType_0, 0, false}, {ChannelFilterType_Custom, 1, true},
+                          {ChannelFilterType_2, 1, false}};
+    const RxChannel builtIn(1920000, 1008000, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, 40000, AnalogFilterOrder_1,
+                            static_cast<cvn_helx7100_RxGainTableType>(0));
+    std::vector<int32_t> impulse(ChannelFilter::maxCoefficients, 0);
+    impulse[63] = 8388608;
+    const ChannelFilter own(impulse);
+    ASSERT_NE(recordText<cvn_helx7100_PfirWbNbBuffer>(own), recordText<cvn_helx7100_PfirWbNbBuffer>(builtIn.channelFilter));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Helx7100Blueprint b = board();
+        request(b.rxChannel[0], 1920000, 1008000);
+        b.rxChannel[0].channelFilterType = c.type;
+        std::copy(impulse.begin(), impulse.end(), b.rxChannel[0].channelFilter);
+        profile = Profile();
+        ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+        const RxChannel& rx1 = profile.rxChannels[kRx1];
+        EXPECT_EQ(rx1.channelConfig.profile.rxDpProfile.rxNbDem.rxWbNbCompPFir.rxWbNbCompPFirEn, c.compensation);
+        EXPECT_EQ(recordText<cvn_helx7100_PfirWbNbBuffer>(rx1.channelFilter),
+                  recordText<cvn_helx7100_PfirWbNbBuffer>(c.own ? own : builtIn.channelFilter));
+    }
+}
+
+TEST_F(Develop, LoSourcesAndLoFlagsReachTheProfile) {
+    Helx7100Blueprint b = board();
+    request(b.rxChannel[0], 1920000, 1008000);
+    request(b.txChannel[1], 1920000, 1008000);
+    b.txChannel[1].loSource = LoSource_External;
+    b.allowPllRetuning = true;
+    b.diversity = true;
+    ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+    EXPECT_EQ(profile.loSources[1][1], LoSource_External);
+    EXPECT_EQ(profile.loSources[0][0], LoSource_Internal);
+    EXPECT_EQ(profile.loSources[0][1], LoSource_Internal);
+    EXPECT_EQ(profile.loSources[1][0], LoSource_Internal);
+    EXPECT_TRUE(profile.allowPllRetuning);
+    EXPECT_TRUE(profile.diversity);
+}
+
 class ExposedArchitect : public ProfileArchitect {
 public:
     using ProfileArchitect::MaxSystemClock_Modify;

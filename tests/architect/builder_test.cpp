@@ -1,5 +1,7 @@
 #include "ArchitectFixture.h"
 
+#include <functional>
+
 namespace architect_test {
 namespace {
 
@@ -308,6 +310,88 @@ TEST_F(BuildTest, AConflictingLoRequestEndsTheBuild) {
     EXPECT_NE(messages()[0].find("on line 238: External LO Sources are conflicting."), std::string::npos)
         << messages()[0];
     EXPECT_EQ(text(profile), before);
+}
+
+TEST_F(BuildTest, AdcTypeMonitorFollowsTheConfiguredReceivers) {
+    struct Case {
+        const char* name;
+        std::function<void(Helx7100Blueprint&)> fill;
+        int monitor;
+    };
+    const auto lowPowerRx1 = [](Helx7100Blueprint& b) {
+        request(b.rxChannel[0], 1920000, 1008000);
+        b.rxChannel[0].adcType = CVN_HELX7100_ADC_TYPE_LOW_POWER;
+    };
+    const Case cases[] = {
+        {"Rx1 low power alone", lowPowerRx1, 0},
+        {"Rx1 high performance", [](Helx7100Blueprint& b) { request(b.rxChannel[0], 1920000, 1008000); }, 1},
+        // The loop-back receiver of Tx1 takes Rx1's ADC type, that of Tx2 the type 1.
+        {"Rx1 low power with Tx1",
+         [&](Helx7100Blueprint& b) {
+             lowPowerRx1(b);
+             request(b.txChannel[0], 1920000, 1008000);
+         },
+         0},
+        {"Rx1 low power with Tx2",
+         [&](Helx7100Blueprint& b) {
+             lowPowerRx1(b);
+             request(b.txChannel[1], 1920000, 1008000);
+         },
+         1},
+        {"direct FM/FSK Tx1 without receivers",
+         [](Helx7100Blueprint& b) {
+             request(b.txChannel[0], 96000, 25000);
+             b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Helx7100Blueprint b = board();
+        c.fill(b);
+        profile = Profile();
+        ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+        EXPECT_EQ(profile.deviceSystem.deviceSysConfig.adcTypeMonitor, c.monitor);
+    }
+}
+
+TEST_F(BuildTest, EachSlotTakesThePowerAndNcoOfItsOwnBlueprint) {
+    Helx7100Blueprint b = board();
+    requestPair(b, 0, 1920000, 1008000);
+    b.rxChannel[0].lowPassFilterPower = static_cast<cvn_helx7100_ComponentPowerLevel_e>(4);
+    b.rxChannel[0].ncoEnable = true;
+    b.rxChannel[0].intermediateFrequency_Hz = 100000;
+    b.txChannel[0].lowPassFilterPower = static_cast<cvn_helx7100_ComponentPowerLevel_e>(3);
+    b.txChannel[0].orxEnabled = true;
+    ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+    const cvn_helx7100_RxProfile& rx1 = profile.rxChannels[0].channelConfig.profile;
+    EXPECT_EQ(rx1.tiaPower, 4);
+    EXPECT_TRUE(rx1.rxNcoEnable);
+    for (const int slot : {2, 4}) {
+        SCOPED_TRACE(slot);
+        const cvn_helx7100_RxProfile& loopBack = profile.rxChannels[slot].channelConfig.profile;
+        EXPECT_EQ(loopBack.tiaPower, 3);
+        EXPECT_FALSE(loopBack.rxNcoEnable);
+    }
+    EXPECT_EQ(profile.txChannels[0].txProfile.txBbfPower, 3);
+}
+
+TEST_F(BuildTest, TheDacRateFollowsTheTransmitRate) {
+    struct Case {
+        uint32_t rate, bandwidth, dacFactor;
+    };
+    const Case cases[] = {{999999, 500000, 1}, {1000000, 500000, 3}, {96000, 25000, 1}, {1920000, 1008000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Helx7100Blueprint b = board();
+        request(b.txChannel[1], c.rate, c.bandwidth);
+        profile = Profile();
+        if (develop(b) != 0) {
+            ADD_FAILURE() << (messages().empty() ? "" : messages().back());
+            continue;
+        }
+        EXPECT_EQ(profile.txChannels[1].dacClock_kHz, profile.systemClock_Hz / 1000 * c.dacFactor);
+    }
 }
 
 }  // namespace
