@@ -174,6 +174,33 @@ TEST_F(Develop, ADesignedBlueprintIsRedesignedOnlyOnRequest) {
     EXPECT_EQ(LibraryDouble::calls.size(), 1u);
 }
 
+TEST_F(Develop, WithoutARedesignTheStoredTablesAreBuiltAsTheyAre) {
+    Helx7100Blueprint b = board();
+    request(b.rxChannel[0], 1920000, 1008000);
+    ASSERT_EQ(develop(b), 0);
+    Helx7100Blueprint stored = profile.blueprint;
+    auto& stages = stored.rxChannel[0].dataPath.stages;
+    ASSERT_EQ(stages[5], 1);
+    ASSERT_EQ(stages[12], 2);
+    // The same decimation by another block: a table no design gives, at the same system clock.
+    stages[5] = 2;
+    stages[12] = 1;
+    const auto blocks = [this] {
+        const cvn_helx7100_RxDpProfile& dp = profile.rxChannels[kRx1].channelConfig.profile.rxDpProfile;
+        return std::make_pair(dp.rxWbDecTop.decBy2Blk25En, dp.rxNbDecTop.decBy2Blk37En);
+    };
+
+    LibraryDouble::reset();
+    ASSERT_EQ(develop(stored, false), 0) << (messages().empty() ? "" : messages().back());
+    EXPECT_TRUE(LibraryDouble::calls.empty());
+    EXPECT_EQ(blocks(), std::make_pair(uint8_t{1}, uint8_t{0}));
+    EXPECT_EQ(profile.blueprint.rxChannel[0].dataPath.stages, stages);
+
+    ASSERT_EQ(develop(stored, true), 0);
+    EXPECT_EQ(LibraryDouble::calls.size(), 1u);
+    EXPECT_EQ(blocks(), std::make_pair(uint8_t{0}, uint8_t{1}));
+}
+
 TEST_F(Develop, NoEnabledChannelIsRefusedByTheBuilder) {
     const std::string before = text(profile);
     EXPECT_EQ(develop(board()), -1);
