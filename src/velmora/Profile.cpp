@@ -6,7 +6,6 @@
 #include "TextFiles.h"
 #include "TxPlacement.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -74,6 +73,12 @@ Top halfBandsEnabled(Top top, const HalfBands<Top>& halfBands, cvn_helx7100_Dyna
 constexpr cvn_common_Port kRxPorts[4] = {CVN_COMMON_PORT_RX, CVN_COMMON_PORT_ORX, CVN_COMMON_PORT_ILB,
                                          CVN_COMMON_PORT_ELB};
 
+/// A slot's record; a slot a host removed from the vector reads as zero.
+template <class Channel, class Record>
+Record slotRecord(const std::vector<Channel>& channels, std::size_t slot, Record Channel::*record) {
+    return slot < channels.size() ? channels[slot].*record : Record{};
+}
+
 /// An LO select after the exchange: only an internal LO changes places.
 cvn_helx7100_LoSel swapped(cvn_helx7100_LoSel select, const cvn_helx7100_ClockSettings& c) {
     if (select == CVN_HELX7100_LO_SEL_LO1 && c.rfPll1LoMode != CVN_HELX7100_PLL_LO_MODE_EXTERNAL) {
@@ -109,12 +114,12 @@ cvn_helx7100_Init Profile::ToInit() const {
     init.clocks = clocks.clockSettings;
     init.rx.rxInitChannelMask = rxInitChannelMask;
     // A host may have resized the public vectors; slots it removed stay zero.
-    for (std::size_t i = 0; i < std::min(rxChannels.size(), kRxChannelCount); ++i) {
-        init.rx.rxChannelCfg[i] = rxChannels[i].channelConfig;
+    for (std::size_t i = 0; i < kRxChannelCount; ++i) {
+        init.rx.rxChannelCfg[i] = slotRecord(rxChannels, i, &RxChannel::channelConfig);
     }
     init.tx.txInitChannelMask = txInitChannelMask;
-    for (std::size_t i = 0; i < std::min(txChannels.size(), kTxChannelCount); ++i) {
-        init.tx.txProfile[i] = txChannels[i].txProfile;
+    for (std::size_t i = 0; i < kTxChannelCount; ++i) {
+        init.tx.txProfile[i] = slotRecord(txChannels, i, &TxChannel::txProfile);
     }
     init.sysConfig = deviceSystem.deviceSysConfig;
     init.pfirBuffer = pfir.pfirBuffer;
@@ -189,14 +194,14 @@ int8_t Profile::DynamicProfiles_Get(cvn_helx7000_DynamicProfile (&table)[kDynami
         entry.dynamicProfileIndex = index;
         for (std::size_t c = 0; c < kTxChannelCount; ++c) {
             cvn_helx7000_DynamicProfileChannel& part = entry.channel[c];
-            const cvn_helx7100_TxProfile& tx = txChannels[c].txProfile;
+            const cvn_helx7100_TxProfile tx = slotRecord(txChannels, c, &TxChannel::txProfile);
             part.txRate_Hz = tx.txInputRate_Hz >> shift;
             part.txBandwidth_Hz = tx.primarySigBandwidth_Hz >> shift;
             part.txWbIntTop = Datapath_Modify(tx.txDpProfile.txWbIntTop, index);
             const auto number = static_cast<cvn_common_ChannelNumber>(c + 1);
             for (std::size_t r = 0; r < 4; ++r) {
                 const auto slot = static_cast<std::size_t>(Decode::PortChannelToIndex(kRxPorts[r], number));
-                const cvn_helx7100_RxProfile& rx = rxChannels[slot].channelConfig.profile;
+                const cvn_helx7100_RxProfile rx = slotRecord(rxChannels, slot, &RxChannel::channelConfig).profile;
                 part.rx[r].rxRate_Hz = rx.rxOutputRate_Hz >> shift;
                 part.rx[r].rxBandwidth_Hz = rx.primarySigBandwidth_Hz >> shift;
                 part.rx[r].rxWbDecTop = Datapath_Modify(rx.rxDpProfile.rxWbDecTop, index);
@@ -211,15 +216,19 @@ int8_t Profile::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> re
                                       cvn_common_ChannelNumber channel) const {
     const int i = Decode::ChannelNumberToIndex(channel);
     const std::string number = std::to_string(i + 1);
+    const auto slot = static_cast<std::size_t>(i);
     if (port == CVN_COMMON_PORT_RX) {
-        const RxChannel& rx = rxChannels[static_cast<std::size_t>(i)];
-        if (rx.configured) return rx.FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
+        // A slot a host removed from the vector is not in use.
+        if (slot < rxChannels.size() && rxChannels[slot].configured) {
+            return rxChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
+        }
         ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", where, 399);
         return -1;
     }
     if (port == CVN_COMMON_PORT_TX) {
-        const TxChannel& tx = txChannels[static_cast<std::size_t>(i)];
-        if (tx.enabled) return tx.FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
+        if (slot < txChannels.size() && txChannels[slot].enabled) {
+            return txChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
+        }
         ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", where, 411);
         return -1;
     }

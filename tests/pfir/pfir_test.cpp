@@ -302,6 +302,31 @@ TEST(PfirTransmit, DesignsIntoTheBuffersOfTheChannelNumber) {
     }
 }
 
+TEST(PfirTransmit, ALibraryWarningCountsAsSuccessWithTheNeutralFilterStored) {
+    // A baseband corner far inside a 38 MHz band: the library warns and writes the neutral filter.
+    DesignedChannel d({61440000, 38000000});
+    d.channel.txProfile.txBbf3dBCorner_kHz = 2000;
+    d.channel.channelNumber = CVN_COMMON_CH2;
+    ASSERT_EQ(d.initialize(), 0);
+    Pfir pfir;
+    MessageLog log;
+    EXPECT_EQ(pfir.Initialize(d.channel), 0);
+    EXPECT_TRUE(log.lines().empty());
+    const cvn_helx7100_PfirBuffer& b = pfir.pfirBuffer;
+    cvn_helx7100_PfirMag21Buffer neutral21{};
+    neutral21.numCoeff = 21;
+    neutral21.coefficients[10] = 8388608;
+    cvn_helx7100_PfirMag13Buffer_t neutral13{};
+    neutral13.numCoeff = 13;
+    neutral13.coefficients[6] = 8388608;
+    EXPECT_EQ(recordText(b.pfirTxMagComp2), recordText(neutral21));
+    EXPECT_EQ(recordText(b.pfirTxMagCompNb[1]), recordText(neutral13));
+    EXPECT_EQ(b.pfirTxMagComp1.numCoeff, 0);
+    const std::string filter = recordText(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(d.channel.channelFilter));
+    EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_C), filter);
+    EXPECT_EQ(recordText(b.pfirTxWbNbPulShpCoeff_D), filter);
+}
+
 TEST(PfirTransmit, ADesignerFailureIsPassedOnWithNothingWritten) {
     TxChannel uninitialised(7680000, 4500000);  // no DAC clock, no data path
     Pfir pfir;

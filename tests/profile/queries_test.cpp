@@ -153,6 +153,22 @@ TEST_F(ProfileDynamicProfiles, EachEntryRunsAtItsShareOfTheRates) {
               (std::vector<int>(6, 0)));
 }
 
+TEST_F(ProfileDynamicProfiles, SlotsAHostRemovedReadAsZero) {
+    // Fresh vectors without spare capacity, so that a read past their end is not hidden.
+    std::vector<RxChannel>(profile_.rxChannels.begin(), profile_.rxChannels.begin() + 3).swap(profile_.rxChannels);
+    std::vector<TxChannel>().swap(profile_.txChannels);
+    count(6);
+    ASSERT_EQ(profile_.DynamicProfiles_Get(table_), 0);
+    const cvn_helx7000_DynamicProfile& entry = table_[5];
+    EXPECT_EQ(entry.channel[0].rx[0].rxRate_Hz, 3200u);
+    EXPECT_EQ(entry.channel[1].rx[0].rxRate_Hz, 6400u);
+    EXPECT_EQ(entry.channel[0].rx[1].rxRate_Hz, 9600u);
+    EXPECT_EQ(entry.channel[1].rx[1].rxRate_Hz, 0u);
+    EXPECT_EQ(entry.channel[1].rx[3].rxBandwidth_Hz, 0u);
+    EXPECT_EQ(entry.channel[0].txRate_Hz, 0u);
+    EXPECT_EQ(entry.channel[1].txBandwidth_Hz, 0u);
+}
+
 // One response array (32 MB) for the suite.
 class ProfileResponse : public testing::Test {
 protected:
@@ -186,6 +202,19 @@ TEST_F(ProfileResponse, ChannelsNotInUseAndOtherPortsAreErrors) {
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.message});
         EXPECT_EQ(first, -7);
         EXPECT_EQ(step, -7);
+    }
+}
+
+TEST_F(ProfileResponse, ChannelsAHostRemovedAreNotInUse) {
+    Profile profile;
+    std::vector<RxChannel>().swap(profile.rxChannels);
+    std::vector<TxChannel>().swap(profile.txChannels);
+    for (const cvn_common_Port port : {CVN_COMMON_PORT_RX, CVN_COMMON_PORT_TX}) {
+        double first = 0, step = 0;
+        MessageLog log;
+        EXPECT_EQ(profile.FrequencyResponse_Get(response_, first, step, port, CVN_COMMON_CH2), -1);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{port == CVN_COMMON_PORT_RX ? error(399, "Rx2 is disabled.")
+                                                                                   : error(411, "Tx2 is disabled.")});
     }
 }
 
