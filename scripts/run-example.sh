@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+"$here/scripts/build.sh" "$here/build/example" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
   -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 mkdir -p "$here/build/example-output"
-"$here/build/gcc/examples/velmora-example" "$here/examples/data" "$here/build/example-output"
+"$here/build/example/examples/velmora-example" "$here/examples/data" "$here/build/example-output"

@@ -7,10 +7,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 jobs=$(nproc)
 
-"$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
-ctest --test-dir "$here/build/gcc" --output-on-failure -j "$jobs"
+"$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELMORA_TESTS=ON
+ctest --no-tests=error --test-dir "$here/build/gcc" --output-on-failure -j "$jobs"
 
 "$here/scripts/build.sh" "$here/build/sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+  -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$here/build/sanitize" --output-on-failure -j "$jobs"
+  ctest --no-tests=error --test-dir "$here/build/sanitize" --output-on-failure -j "$jobs"

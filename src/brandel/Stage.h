@@ -4,8 +4,21 @@
 #include <cstddef>
 #include <vector>
 
-// Hot loops get an AVX2 clone beside the baseline one, picked at load time.
+// Hot loops get an AVX2 clone beside the baseline one, picked at load time. The clone resolvers
+// run before a sanitizer's runtime is ready, so sanitized builds and other targets get the plain form.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BRANDEL_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BRANDEL_SANITIZED 1
+#endif
+#if defined(__x86_64__) && !defined(BRANDEL_SANITIZED)
 #define BRANDEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BRANDEL_VECTOR_CLONES
+#endif
 
 namespace brandel {
 

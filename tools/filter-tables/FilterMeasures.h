@@ -62,7 +62,7 @@ inline double intersymbolInterference_dB(const Table& taps, int samplesPerSymbol
     // The cascade of a filter centred on tap 63 peaks at 126.
     const int peak = 126;
     double worst = 0.0;
-    for (int k = samplesPerSymbol; peak + k < 2 * n - 1; k += samplesPerSymbol) {
+    for (int k = samplesPerSymbol; k <= peak && peak + k < 2 * n - 1; k += samplesPerSymbol) {
         worst = std::max({worst, std::abs(cascade[peak + k]), std::abs(cascade[peak - k])});
     }
     return 20.0 * std::log10(worst / cascade[peak]);
