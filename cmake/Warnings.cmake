@@ -16,3 +16,8 @@ if(VELMORA_SANITIZE)
     set(VELMORA_FUZZ ON)
   endif()
 endif()
+
+if(VELMORA_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -g)
+  add_link_options(-fsanitize=thread)
+endif()

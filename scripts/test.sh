@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # with g++, and with clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# (which also runs the fuzz targets for a bounded time).
+# (which also runs the fuzz targets for a bounded time); then the tests of what runs on several
+# threads under ThreadSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -14,3 +15,9 @@ ctest --no-tests=error --test-dir "$here/build/gcc" --output-on-failure -j "$job
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --no-tests=error --test-dir "$here/build/sanitize" --output-on-failure -j "$jobs"
+
+# What runs on several threads, once more under ThreadSanitizer: only those tests are built.
+"$here/scripts/build.sh" "$here/build/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -- concurrency_tests
+TSAN_OPTIONS=halt_on_error=1 \
+  ctest --no-tests=error --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R '^Concurrent'

@@ -15,7 +15,9 @@ enum LogLevel : int32_t {
 };
 
 /// The engine's two process-wide report stores. The host reads (and, between
-/// requests, clears) them directly; the engine only appends.
+/// requests, clears) them directly; the engine only appends. Appending is safe from
+/// several threads at once; a host reads or clears the stores only while no design
+/// runs on another thread.
 class ErrorHandler {
 public:
     ErrorHandler() = delete;

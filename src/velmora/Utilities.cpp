@@ -1,11 +1,16 @@
 #include <velmora/Utilities.h>
 
+#include <mutex>
+
 namespace Corvane::Helx7100::Native {
 
 std::vector<std::string> ErrorHandler::messages_;
 std::vector<std::runtime_error> ErrorHandler::exceptions_;
 
 namespace {
+
+// Designs on separate objects may run on several threads; they share the two stores.
+std::mutex storesMutex;
 
 const char* levelPrefix(LogLevel level) {
     switch (level) {
@@ -22,12 +27,17 @@ std::string body(const std::string& text, const std::string& where, int32_t line
 }  // namespace
 
 void ErrorHandler::Message(LogLevel level, std::string text, std::string where, int32_t line) {
-    messages_.push_back(levelPrefix(level) + body(text, where, line));
+    std::string entry = levelPrefix(level) + body(text, where, line);
+    const std::lock_guard<std::mutex> lock(storesMutex);
+    messages_.push_back(std::move(entry));
 }
 
 void ErrorHandler::CacheAndThrowError(std::string text, std::string where, int32_t line) {
-    std::runtime_error error(body(text, where, line));
-    exceptions_.push_back(error);
+    const std::runtime_error error(body(text, where, line));
+    {
+        const std::lock_guard<std::mutex> lock(storesMutex);
+        exceptions_.push_back(error);
+    }
     throw error;
 }
 
