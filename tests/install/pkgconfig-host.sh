@@ -5,6 +5,7 @@ set -eu
 pkg_config=$1 compiler=$2 pcdir=$3 source=$4 program=$5
 shift 5
 export PKG_CONFIG_PATH="$pcdir"
+"$pkg_config" --validate velmora quillet brandel
 version=$("$pkg_config" --modversion velmora)
 libdir=$("$pkg_config" --variable=libdir velmora)
 # pkg-config carries no language standard: the host names its own.
