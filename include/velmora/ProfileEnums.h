@@ -211,8 +211,8 @@ enum cvn_helx7100_SsiType : int32_t {
 enum cvn_helx7100_SsiDataFormat : int32_t {
   CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY = 2,
   CVN_HELX7100_SSI_FORMAT_12_BIT_IQ = 3,
-  // Every channel blueprint's default, and always the format of the loop-back receivers.
-  CVN_HELX7100_SSI_FORMAT_16_BIT_IQ = 4,
+  // 16-bit I/Q: every channel blueprint's default, and always the format of the loop-back receivers.
+  CVN_HELX7100_SSI_FORMAT_LOOPBACK_RX = 4,
 };
 
 /// Interface lanes: 2 to the power of the code (2 is four lanes); LVDS needs two, CMOS refuses two.
