@@ -7,6 +7,7 @@ install(TARGETS brandel quillet velmora
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/velmora/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmora)
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/velmora)
 install(EXPORT velmora-targets NAMESPACE velmora:: DESTINATION ${config_dir})
@@ -16,3 +17,10 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/velmora-config-vers
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/velmora-config.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/velmora-config-version.cmake DESTINATION ${config_dir})
+
+include(${CMAKE_CURRENT_LIST_DIR}/PkgConfig.cmake)
+velmora_install_pkgconfig(brandel "Filter design for the Helx7100: clocks, magnitude compensation, responses" "")
+velmora_install_pkgconfig(quillet "Stream processor assembler and image builder of the Helx7100"
+  "nlohmann_json >= 3.9")
+velmora_install_pkgconfig(velmora "Helx7100 profile generator: profile records, design engine, option parser"
+  "quillet = ${PROJECT_VERSION}, brandel = ${PROJECT_VERSION}, nlohmann_json >= 3.9")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build and the tests use, when any is missing: the compilers
+# and sanitizer runtime, the JSON library, the test and benchmark frameworks, liquid-dsp for the
+# filter table generator (tools/filter-tables) and pkgconf for the installed-package tests.
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libliquid-dev libfftw3-dev)
+  libbenchmark-dev libliquid-dev pkgconf)
 
 missing=()
 for p in "${packages[@]}"; do

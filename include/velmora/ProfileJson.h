@@ -50,6 +50,11 @@
   X(cvn_helx7100_PfirBuffer)            \
   X(cvn_helx7100_Init)
 
+// For every record: to_json replaces the value by the record's object; from_json updates the
+// record from the keys present (a value that is not an object changes nothing) and throws the
+// JSON library's type_error 302 (a value of the wrong JSON type), type_error 304 (an array field
+// given no array) or out_of_range 401 (an array too short), keeping the fields read before the
+// failure.
 #define VELMORA_DECLARE_RECORD_JSON(Record)                      \
   void to_json(nlohmann::ordered_json& json, const Record& record); \
   void from_json(const nlohmann::ordered_json& json, Record& record);

@@ -1,5 +1,6 @@
 // The profile generator's whole public interface: profile records, design engine, option parser.
 #pragma once
+#include <velmora/version.h>
 #include <velmora/ProfileEnums.h>
 #include <velmora/ProfileRecords.h>
 #include <velmora/ProfileJson.h>
