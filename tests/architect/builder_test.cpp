@@ -1,6 +1,9 @@
 #include "ArchitectFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace architect_test {
 namespace {
@@ -376,6 +379,19 @@ TEST_F(BuildTest, EachSlotTakesThePowerAndNcoOfItsOwnBlueprint) {
     EXPECT_EQ(profile.txChannels[0].txProfile.txBbfPower, 3);
 }
 
+/// Places the channels of a built profile into a builder, in the slots below the given counts.
+void placeChannels(ProfileBuilder& builder, const Profile& placed, std::size_t rxSlots, std::size_t txSlots) {
+    builder.Clocks_Configure(placed.clocks);
+    for (std::size_t i = 0; i < rxSlots; ++i) {
+        const RxChannel& rx = placed.rxChannels[i];
+        if (rx.configured) builder.RxChannel_Configure(rx.port(), rx.channelNumber(), rx);
+    }
+    for (std::size_t m = 0; m < txSlots; ++m) {
+        const TxChannel& tx = placed.txChannels[m];
+        if (tx.enabled) builder.TxChannel_Configure(tx.channelNumber, tx);
+    }
+}
+
 TEST_F(BuildTest, TheDacRateFollowsTheTransmitRate) {
     struct Case {
         uint32_t rate, bandwidth, dacFactor;
@@ -391,6 +407,52 @@ TEST_F(BuildTest, TheDacRateFollowsTheTransmitRate) {
             continue;
         }
         EXPECT_EQ(profile.txChannels[1].dacClock_kHz, profile.systemClock_Hz / 1000 * c.dacFactor);
+    }
+}
+
+TEST_F(BuildTest, SlotsAHostRemovedBuildAsSlotsNotInUse) {
+    Helx7100Blueprint b = board();
+    requestPair(b, 0, 1920000, 1008000);
+    b.txChannel[0].orxEnabled = true;  // slots Rx1, ORx1, ILB1 and Tx1
+    b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK;
+    b.txChannel[0].frequencyDeviation_Hz = 4000;
+    const Helx7100Blueprint ready = designed(b);
+    const Profile placed = profile;
+
+    for (const std::size_t rxSlots : {0u, 1u, 3u, 5u, 8u}) {
+        for (const std::size_t txSlots : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::to_string(rxSlots) + " receive and " + std::to_string(txSlots) + " transmit slots");
+            // A host that shrinks the vectors after placing every channel ...
+            ProfileBuilder shrunk;
+            placeChannels(shrunk, placed, Profile::kRxChannelCount, Profile::kTxChannelCount);
+            std::vector<RxChannel>& rx = shrunk.profile.rxChannels;
+            std::vector<TxChannel>& tx = shrunk.profile.txChannels;
+            rx.erase(rx.begin() + static_cast<std::ptrdiff_t>(rxSlots), rx.end());
+            tx.erase(tx.begin() + static_cast<std::ptrdiff_t>(txSlots), tx.end());
+            // Nothing past the ends stays allocated, so a slot read there is out of bounds.
+            rx.shrink_to_fit();
+            tx.shrink_to_fit();
+            // ... gets what placing only the channels of the remaining slots gives.
+            ProfileBuilder kept;
+            placeChannels(kept, placed, rxSlots, txSlots);
+
+            Profile fromShrunk, fromKept;
+            ASSERT_EQ(shrunk.Build(fromShrunk, ready), 0) << (messages().empty() ? "" : messages().back());
+            ASSERT_EQ(kept.Build(fromKept, ready), 0) << (messages().empty() ? "" : messages().back());
+            ASSERT_EQ(fromShrunk.rxChannels.size(), rxSlots);
+            ASSERT_EQ(fromShrunk.txChannels.size(), txSlots);
+            for (std::size_t i = 0; i < rxSlots; ++i) {
+                EXPECT_EQ(recordText(fromShrunk.rxChannels[i].channelConfig),
+                          recordText(fromKept.rxChannels[i].channelConfig));
+            }
+            for (std::size_t m = 0; m < txSlots; ++m) {
+                EXPECT_EQ(recordText(fromShrunk.txChannels[m].txProfile), recordText(fromKept.txChannels[m].txProfile));
+            }
+            EXPECT_EQ(recordText(fromShrunk.clocks.clockSettings), recordText(fromKept.clocks.clockSettings));
+            EXPECT_EQ(recordText(fromShrunk.deviceSystem.deviceSysConfig),
+                      recordText(fromKept.deviceSystem.deviceSysConfig));
+            EXPECT_EQ(recordText(fromShrunk.pfir.pfirBuffer), recordText(fromKept.pfir.pfirBuffer));
+        }
     }
 }
 
