@@ -19,8 +19,6 @@ const char* const where = "src/velmora/ProfileBuilder";
 
 /// From this rate on a loop-back receiver runs its analog front end wide open.
 constexpr uint32_t kWideLoopbackRate_Hz = 1000000;
-/// From this rate on a transmitter runs its DAC at the fast rate.
-constexpr uint32_t kFastDacRate_Hz = 1000000;
 
 int8_t refuse(const char* text, int32_t line) {
     ErrorHandler::Message(LogLevel_Error, text, where, line);
@@ -29,6 +27,13 @@ int8_t refuse(const char* text, int32_t line) {
 
 bool isLoopbackPort(cvn_common_Port port) {
     return port == CVN_COMMON_PORT_ORX || port == CVN_COMMON_PORT_ILB || port == CVN_COMMON_PORT_ELB;
+}
+
+/// The DAC rate the designed chain was built for: 3 when the chain ends in its interpolate-by-3
+/// stage (entry 0 at 3 with a variant in entry 19, as the record enables that stage), else 1.
+DacRate designedDacRate(const TxDataPath<unsigned char>& path) {
+    const uint8_t variant = path.stages[19];
+    return path.stages[0] == 3 && (variant == 1 || variant == 2) ? DacRate_3 : DacRate_1;
 }
 
 cvn_helx7100_TxSignalType outputSignaling(const std::vector<TxChannel>& channels, std::size_t slot) {
@@ -170,9 +175,10 @@ int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx
             slot.txProfile.txSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
             continue;
         }
-        const DacRate dacRate = slot.samplingRate_Hz >= kFastDacRate_Hz ? DacRate_3 : DacRate_1;
+        // The DAC clock must be the one the designed interpolation chain reaches.
         const TxChannelBlueprint& tx = blueprint.txChannel[m];
-        if (const int8_t status = slot.Initialize(systemClock_Hz, dacRate, tx.lowPassFilterPower, tx.dataPath)) {
+        if (const int8_t status = slot.Initialize(systemClock_Hz, designedDacRate(tx.dataPath), tx.lowPassFilterPower,
+                                                  tx.dataPath)) {
             return status;
         }
         if (const int8_t status = profile.pfir.Initialize(slot)) return status;
