@@ -3,6 +3,7 @@
 #include <velmora/ProfileJson.h>
 #include <velmora/Utilities.h>
 
+#include "ChannelSlots.h"
 #include "TextFiles.h"
 #include "TxPlacement.h"
 
@@ -72,12 +73,6 @@ Top halfBandsEnabled(Top top, const HalfBands<Top>& halfBands, cvn_helx7100_Dyna
 /// The receivers of one channel number in a dynamic profile, in entry order.
 constexpr cvn_common_Port kRxPorts[4] = {CVN_COMMON_PORT_RX, CVN_COMMON_PORT_ORX, CVN_COMMON_PORT_ILB,
                                          CVN_COMMON_PORT_ELB};
-
-/// A slot's record; a slot a host removed from the vector reads as zero.
-template <class Channel, class Record>
-Record slotRecord(const std::vector<Channel>& channels, std::size_t slot, Record Channel::*record) {
-    return slot < channels.size() ? channels[slot].*record : Record{};
-}
 
 /// An LO select after the exchange: only an internal LO changes places.
 cvn_helx7100_LoSel swapped(cvn_helx7100_LoSel select, const cvn_helx7100_ClockSettings& c) {
@@ -218,17 +213,14 @@ int8_t Profile::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> re
     const std::string number = std::to_string(i + 1);
     const auto slot = static_cast<std::size_t>(i);
     if (port == CVN_COMMON_PORT_RX) {
-        // A slot a host removed from the vector is not in use.
-        if (slot < rxChannels.size() && rxChannels[slot].configured) {
-            return rxChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
-        }
+        const RxChannel* rx = slotChannel(rxChannels, slot);
+        if (inUse(rx)) return rx->FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
         ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", where, 399);
         return -1;
     }
     if (port == CVN_COMMON_PORT_TX) {
-        if (slot < txChannels.size() && txChannels[slot].enabled) {
-            return txChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
-        }
+        const TxChannel* tx = slotChannel(txChannels, slot);
+        if (inUse(tx)) return tx->FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
         ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", where, 411);
         return -1;
     }

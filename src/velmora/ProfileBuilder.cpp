@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ChannelSlots.h"
 #include "EngineCriteria.h"
 #include "SystemClockFactors.h"
 #include "TxPlacement.h"
@@ -18,8 +19,6 @@ const char* const where = "src/velmora/ProfileBuilder";
 
 /// From this rate on a loop-back receiver runs its analog front end wide open.
 constexpr uint32_t kWideLoopbackRate_Hz = 1000000;
-/// From this rate on a transmitter runs its DAC at the fast rate.
-constexpr uint32_t kFastDacRate_Hz = 1000000;
 
 int8_t refuse(const char* text, int32_t line) {
     ErrorHandler::Message(LogLevel_Error, text, where, line);
@@ -28,6 +27,17 @@ int8_t refuse(const char* text, int32_t line) {
 
 bool isLoopbackPort(cvn_common_Port port) {
     return port == CVN_COMMON_PORT_ORX || port == CVN_COMMON_PORT_ILB || port == CVN_COMMON_PORT_ELB;
+}
+
+/// The DAC rate the designed chain was built for: 3 when the chain ends in its interpolate-by-3
+/// stage (entry 0 at 3 with a variant in entry 19, as the record enables that stage), else 1.
+DacRate designedDacRate(const TxDataPath<unsigned char>& path) {
+    const uint8_t variant = path.stages[19];
+    return path.stages[0] == 3 && (variant == 1 || variant == 2) ? DacRate_3 : DacRate_1;
+}
+
+cvn_helx7100_TxSignalType outputSignaling(const std::vector<TxChannel>& channels, std::size_t slot) {
+    return slotRecord(channels, slot, &TxChannel::txProfile).outputSignaling;
 }
 
 }  // namespace
@@ -111,7 +121,9 @@ uint32_t ProfileBuilder::HighSpeedDigitalClockFrequency_kHz_Calculate(uint32_t f
 int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx7100Blueprint& blueprint) {
     bool highPerformanceAdc = false;
     for (std::size_t i = 0; i < Profile::kRxChannelCount; ++i) {
-        RxChannel& slot = profile.rxChannels[i];
+        RxChannel* const placed = slotChannel(profile.rxChannels, i);
+        if (placed == nullptr) continue;  // removed by the host: not in use
+        RxChannel& slot = *placed;
         cvn_helx7100_RxProfile& p = slot.channelConfig.profile;
         if (!slot.configured) {
             p.rxSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
@@ -156,14 +168,17 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
 
 int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx7100Blueprint& blueprint) {
     for (std::size_t m = 0; m < Profile::kTxChannelCount; ++m) {
-        TxChannel& slot = profile.txChannels[m];
+        TxChannel* const placed = slotChannel(profile.txChannels, m);
+        if (placed == nullptr) continue;  // removed by the host: not in use
+        TxChannel& slot = *placed;
         if (!slot.enabled) {
             slot.txProfile.txSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
             continue;
         }
-        const DacRate dacRate = slot.samplingRate_Hz >= kFastDacRate_Hz ? DacRate_3 : DacRate_1;
+        // The DAC clock must be the one the designed interpolation chain reaches.
         const TxChannelBlueprint& tx = blueprint.txChannel[m];
-        if (const int8_t status = slot.Initialize(systemClock_Hz, dacRate, tx.lowPassFilterPower, tx.dataPath)) {
+        if (const int8_t status = slot.Initialize(systemClock_Hz, designedDacRate(tx.dataPath), tx.lowPassFilterPower,
+                                                  tx.dataPath)) {
             return status;
         }
         if (const int8_t status = profile.pfir.Initialize(slot)) return status;
@@ -173,16 +188,20 @@ int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx
 
 int8_t ProfileBuilder::RxPfirs_Initialize() {
     for (const cvn_common_ChannelNumber channel : {CVN_COMMON_CH1, CVN_COMMON_CH2}) {
-        const RxChannel& rx = profile.rxChannels[Decode::PortChannelToIndex(CVN_COMMON_PORT_RX, channel)];
-        const RxChannel& ilb = profile.rxChannels[Decode::PortChannelToIndex(CVN_COMMON_PORT_ILB, channel)];
-        const TxChannel& tx = profile.txChannels[Decode::ChannelNumberToIndex(channel)];
+        const auto rxSlot = [&](cvn_common_Port port) {
+            return slotChannel(profile.rxChannels, static_cast<std::size_t>(Decode::PortChannelToIndex(port, channel)));
+        };
+        const RxChannel* rx = rxSlot(CVN_COMMON_PORT_RX);
+        const RxChannel* ilb = rxSlot(CVN_COMMON_PORT_ILB);
+        const TxChannel* tx =
+            slotChannel(profile.txChannels, static_cast<std::size_t>(Decode::ChannelNumberToIndex(channel)));
         const RxChannel* source = nullptr;
-        if (rx.configured) {
-            source = &rx;
-        } else if (tx.enabled && tx.txProfile.outputSignaling != CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK &&
-                   ilb.configured) {
+        if (inUse(rx)) {
+            source = rx;
+        } else if (inUse(tx) && tx->txProfile.outputSignaling != CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK &&
+                   inUse(ilb)) {
             // An unplaced slot reads as channel 1 and would overwrite that channel's buffers.
-            source = &ilb;
+            source = ilb;
         }
         if (source == nullptr) continue;
         if (const int8_t status = profile.pfir.Initialize(*source)) return status;
@@ -204,9 +223,9 @@ int8_t ProfileBuilder::Build(Profile& out, const Helx7100Blueprint& blueprint) {
     if (const int8_t status = TxChannels_Initialize(systemClock_Hz, blueprint)) return status;
 
     const std::vector<TxChannel>& tx = profile.txChannels;
-    const bool anyTransmitter = tx[0].enabled || tx[1].enabled;
-    if (anyTransmitter && (tx[0].txProfile.outputSignaling == CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK ||
-                           tx[1].txProfile.outputSignaling == CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK)) {
+    const bool anyTransmitter = inUse(slotChannel(tx, 0)) || inUse(slotChannel(tx, 1));
+    if (anyTransmitter && (outputSignaling(tx, 0) == CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK ||
+                           outputSignaling(tx, 1) == CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK)) {
         cvn_helx7100_ClockSettings& c = profile.clocks.clockSettings;
         c.tx1LoDivMode = c.tx2LoDivMode = static_cast<cvn_helx7100_LoDividerMode>(0);
     }

@@ -1,6 +1,9 @@
 #include "ArchitectFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace architect_test {
 namespace {
@@ -376,21 +379,201 @@ TEST_F(BuildTest, EachSlotTakesThePowerAndNcoOfItsOwnBlueprint) {
     EXPECT_EQ(profile.txChannels[0].txProfile.txBbfPower, 3);
 }
 
-TEST_F(BuildTest, TheDacRateFollowsTheTransmitRate) {
+/// Places the channels of a built profile into a builder, in the slots below the given counts.
+void placeChannels(ProfileBuilder& builder, const Profile& placed, std::size_t rxSlots, std::size_t txSlots) {
+    builder.Clocks_Configure(placed.clocks);
+    for (std::size_t i = 0; i < rxSlots; ++i) {
+        const RxChannel& rx = placed.rxChannels[i];
+        if (rx.configured) builder.RxChannel_Configure(rx.port(), rx.channelNumber(), rx);
+    }
+    for (std::size_t m = 0; m < txSlots; ++m) {
+        const TxChannel& tx = placed.txChannels[m];
+        if (tx.enabled) builder.TxChannel_Configure(tx.channelNumber, tx);
+    }
+}
+
+/// The rate change from the interface to the DAC that the record's enabled stages make, read
+/// from the record alone: the preprocessor, then every interpolator the record switches on.
+/// The sinc2 block 42 filters without changing the rate.
+uint64_t enabledInterpolation(const cvn_helx7100_TxDpProfile& dp) {
+    const cvn_helx7100_TxIntTop& top = dp.txIntTop;
+    const cvn_helx7100_TxWbIntTop& wb = dp.txWbIntTop;
+    const cvn_helx7100_TxNbIntTop& nb = dp.txNbIntTop;
+    const bool byThree[] = {top.interpBy3Blk44p1En || top.sinc3Blk44En, top.interpBy3Blk40En != 0,
+                            nb.txInterpBy3Blk10En != 0};
+    const bool byTwo[] = {top.interpBy2Blk38En != 0,   top.interpBy2Blk36En != 0,
+                          wb.txInterpBy2Blk30En != 0,  wb.txInterpBy2Blk28En != 0,
+                          wb.txInterpBy2Blk26En != 0,  wb.txInterpBy2Blk24En != 0,
+                          wb.txInterpBy2Blk22En || wb.txWbLpfBlk22p1En,
+                          nb.txInterpBy2Blk20En != 0,  nb.txInterpBy2Blk18En != 0,
+                          nb.txInterpBy2Blk16En != 0,  nb.txInterpBy2Blk14En != 0,
+                          nb.txInterpBy2Blk12En != 0,  nb.txInterpBy2Blk8En != 0};
+    uint64_t product = dp.txPreProc.txPreProcSymMapDivFactor;
+    if (nb.txScicBlk32En) product *= nb.txScicBlk32DivFactor;
+    for (const bool enabled : byThree) product *= enabled ? 3 : 1;
+    for (const bool enabled : byTwo) product *= enabled ? 2 : 1;
+    return product;
+}
+
+/// The DAC clock is the rate times the interpolation the record enables, and the IQ-DM clock
+/// is the system clock / 4 behind the last interpolate-by-3 stage, / 3 without it.
+void expectClocksOfTheChain(const Profile& p, std::size_t slot) {
+    const TxChannel& tx = p.txChannels[slot];
+    const cvn_helx7100_TxDpProfile& dp = tx.txProfile.txDpProfile;
+    EXPECT_EQ(uint64_t{tx.dacClock_kHz} * 1000, uint64_t{tx.samplingRate_Hz} * enabledInterpolation(dp));
+    const bool lastBy3 = dp.txIntTop.interpBy3Blk44p1En || dp.txIntTop.sinc3Blk44En;
+    EXPECT_EQ(tx.iqdmClock_Hz, p.systemClock_Hz / (lastBy3 ? 4 : 3));
+    EXPECT_EQ(dp.txIqdmDuc.iqdmNco.sampleFreq, tx.iqdmClock_Hz);
+}
+
+TEST_F(BuildTest, TheDacClockIsTheOneTheDesignedChainReaches) {
+    // Every rate a multiple of 1 kHz, so that the DAC clock in kHz is exact.
+    const uint32_t rates[] = {24000,   48000,   96000,   144000,   192000,   240000,   384000,   480000,
+                              768000,  960000,  1000000, 1920000,  2880000,  3840000,  5760000,  7680000,
+                              9600000, 11520000, 15360000, 23040000, 30720000, 46080000, 61440000};
+    const AdcRate adcRates[] = {AdcRate_SystemClockX6, AdcRate_SystemClockX8, AdcRate_SystemClockX12};
+    for (const uint32_t rate : rates) {
+        // Bandwidths on both sides of 1 MHz where the rate allows both.
+        for (const uint32_t bandwidth : {std::min(rate / 2, 500000u), std::max(rate / 2, 1008000u)}) {
+            if (bandwidth >= rate) continue;
+            for (const AdcRate adcRate : adcRates) {
+                SCOPED_TRACE(std::to_string(rate) + " Hz, bandwidth " + std::to_string(bandwidth) + ", ADC rate " +
+                             std::to_string(adcRate));
+                Helx7100Blueprint b = board();
+                b.adcRate(adcRate);
+                request(b.txChannel[1], rate, bandwidth);
+                profile = Profile();
+                ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+                expectClocksOfTheChain(profile, 1);
+            }
+        }
+    }
+    // A blueprint channel filter whose interpolation the preprocessor takes over.
+    for (const uint32_t bandwidth : {500000u, 1008000u}) {
+        SCOPED_TRACE(bandwidth);
+        Helx7100Blueprint b = board();
+        request(b.txChannel[0], 1920000, bandwidth);
+        b.txChannel[0].channelFilterType = ChannelFilterType_Custom;
+        b.txChannel[0].channelFilterInterpolation = static_cast<ChannelFilterInterpolation>(2);
+        b.txChannel[0].channelFilter[63] = 8388608;
+        profile = Profile();
+        ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+        ASSERT_EQ(profile.txChannels[0].txProfile.txDpProfile.txPreProc.txPreProcSymMapDivFactor, 2);
+        expectClocksOfTheChain(profile, 0);
+    }
+}
+
+TEST_F(BuildTest, ANarrowBandAtAWideRateRunsTheDacAtTheSystemClock) {
+    // The bandwidth asks for the chain without the last interpolate-by-3 stage, the rate alone
+    // would have asked for the fast DAC.
+    for (const uint32_t bandwidth : {500000u, 999999u}) {
+        SCOPED_TRACE(bandwidth);
+        Helx7100Blueprint b = board();
+        request(b.txChannel[0], 1920000, bandwidth);
+        profile = Profile();
+        const Helx7100Blueprint ready = designed(b);
+        ASSERT_EQ(ready.txChannel[0].dacRate, DacRate_1);
+        ASSERT_EQ(ready.txChannel[0].dataPath.stages[0], 1);
+        const TxChannel& tx1 = profile.txChannels[0];
+        EXPECT_EQ(profile.systemClock_Hz, 184320000u);
+        EXPECT_EQ(tx1.dacClock_kHz, 184320u);
+        EXPECT_EQ(tx1.iqdmClock_Hz, 61440000u);
+        EXPECT_EQ(tx1.txProfile.txDpProfile.txIqdmDuc.iqdmNco.sampleFreq, 61440000u);
+        EXPECT_EQ(tx1.txProfile.txDpProfile.txIntTop.interpBy3Blk44p1En, 0);
+        EXPECT_EQ(tx1.txProfile.txDpProfile.txIntTop.sinc3Blk44En, 0);
+    }
+}
+
+TEST_F(BuildTest, AStoredTableRunsTheDacAsItsRecordEnablesTheLastStage) {
+    Helx7100Blueprint b = board();
+    request(b.txChannel[0], 1920000, 500000);
+    const Helx7100Blueprint ready = designed(b);
+    // A host's own entries 0 and 19: the last interpolate-by-3 stage is in use only at 3 with
+    // a variant (1 sinc3, 2 block 44p1).
     struct Case {
-        uint32_t rate, bandwidth, dacFactor;
+        uint8_t lastStage, variant;
+        uint32_t dacClock_kHz;
     };
-    const Case cases[] = {{999999, 500000, 1}, {1000000, 500000, 3}, {96000, 25000, 1}, {1920000, 1008000, 3}};
+    const Case cases[] = {{3, 0, 184320}, {3, 1, 552960}, {3, 2, 552960}, {1, 2, 184320}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rate);
+        SCOPED_TRACE(std::to_string(c.lastStage) + " " + std::to_string(c.variant));
+        Helx7100Blueprint stored = ready;
+        // Not in the document: a blueprint read back from it has the default here.
+        stored.txChannel[0].dacRate = DacRate_3;
+        stored.txChannel[0].dataPath.stages[0] = c.lastStage;
+        stored.txChannel[0].dataPath.stages[19] = c.variant;
+        ProfileBuilder builder;
+        placeChannels(builder, profile, Profile::kRxChannelCount, Profile::kTxChannelCount);
+        Profile out;
+        ASSERT_EQ(builder.Build(out, stored), 0) << (messages().empty() ? "" : messages().back());
+        EXPECT_EQ(out.txChannels[0].dacClock_kHz, c.dacClock_kHz);
+        expectClocksOfTheChain(out, 0);
+    }
+}
+
+TEST_F(BuildTest, WhereBandwidthAndRateAgreeTheDacKeepsItsRate) {
+    struct Case {
+        uint32_t rate, bandwidth, dacClock_kHz, iqdmClock_Hz;
+    };
+    const Case cases[] = {{1920000, 1008000, 552960, 46080000},
+                          {1920000, 1000000, 552960, 46080000},
+                          {61440000, 30720000, 552960, 46080000},
+                          {96000, 25000, 184320, 61440000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, bandwidth " + std::to_string(c.bandwidth));
         Helx7100Blueprint b = board();
         request(b.txChannel[1], c.rate, c.bandwidth);
         profile = Profile();
-        if (develop(b) != 0) {
-            ADD_FAILURE() << (messages().empty() ? "" : messages().back());
-            continue;
+        ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+        EXPECT_EQ(profile.systemClock_Hz, 184320000u);
+        EXPECT_EQ(profile.txChannels[1].dacClock_kHz, c.dacClock_kHz);
+        EXPECT_EQ(profile.txChannels[1].iqdmClock_Hz, c.iqdmClock_Hz);
+    }
+}
+
+TEST_F(BuildTest, SlotsAHostRemovedBuildAsSlotsNotInUse) {
+    Helx7100Blueprint b = board();
+    requestPair(b, 0, 1920000, 1008000);
+    b.txChannel[0].orxEnabled = true;  // slots Rx1, ORx1, ILB1 and Tx1
+    b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK;
+    b.txChannel[0].frequencyDeviation_Hz = 4000;
+    const Helx7100Blueprint ready = designed(b);
+    const Profile placed = profile;
+
+    for (const std::size_t rxSlots : {0u, 1u, 3u, 5u, 8u}) {
+        for (const std::size_t txSlots : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::to_string(rxSlots) + " receive and " + std::to_string(txSlots) + " transmit slots");
+            // A host that shrinks the vectors after placing every channel ...
+            ProfileBuilder shrunk;
+            placeChannels(shrunk, placed, Profile::kRxChannelCount, Profile::kTxChannelCount);
+            std::vector<RxChannel>& rx = shrunk.profile.rxChannels;
+            std::vector<TxChannel>& tx = shrunk.profile.txChannels;
+            rx.erase(rx.begin() + static_cast<std::ptrdiff_t>(rxSlots), rx.end());
+            tx.erase(tx.begin() + static_cast<std::ptrdiff_t>(txSlots), tx.end());
+            // Nothing past the ends stays allocated, so a slot read there is out of bounds.
+            rx.shrink_to_fit();
+            tx.shrink_to_fit();
+            // ... gets what placing only the channels of the remaining slots gives.
+            ProfileBuilder kept;
+            placeChannels(kept, placed, rxSlots, txSlots);
+
+            Profile fromShrunk, fromKept;
+            ASSERT_EQ(shrunk.Build(fromShrunk, ready), 0) << (messages().empty() ? "" : messages().back());
+            ASSERT_EQ(kept.Build(fromKept, ready), 0) << (messages().empty() ? "" : messages().back());
+            ASSERT_EQ(fromShrunk.rxChannels.size(), rxSlots);
+            ASSERT_EQ(fromShrunk.txChannels.size(), txSlots);
+            for (std::size_t i = 0; i < rxSlots; ++i) {
+                EXPECT_EQ(recordText(fromShrunk.rxChannels[i].channelConfig),
+                          recordText(fromKept.rxChannels[i].channelConfig));
+            }
+            for (std::size_t m = 0; m < txSlots; ++m) {
+                EXPECT_EQ(recordText(fromShrunk.txChannels[m].txProfile), recordText(fromKept.txChannels[m].txProfile));
+            }
+            EXPECT_EQ(recordText(fromShrunk.clocks.clockSettings), recordText(fromKept.clocks.clockSettings));
+            EXPECT_EQ(recordText(fromShrunk.deviceSystem.deviceSysConfig),
+                      recordText(fromKept.deviceSystem.deviceSysConfig));
+            EXPECT_EQ(recordText(fromShrunk.pfir.pfirBuffer), recordText(fromKept.pfir.pfirBuffer));
         }
-        EXPECT_EQ(profile.txChannels[1].dacClock_kHz, profile.systemClock_Hz / 1000 * c.dacFactor);
     }
 }
 
