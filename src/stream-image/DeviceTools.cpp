@@ -202,7 +202,7 @@ void Device::generateSingleInputFile(const std::string& path, const std::string&
     // Looked up first, so that an unknown processor leaves no empty file behind.
     const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
     writeWholeFile(outputPath, "#TemplateVersion: " + getTemplateVersion() + "\n" + processor->toString(),
-                  "Can't open " + outputPath + ".");
+                   "Can't open " + outputPath + ".");
 }
 
 }  // namespace Corvane::Quillet
