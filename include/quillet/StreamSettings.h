@@ -35,7 +35,8 @@ public:
     std::string replaceTokens(std::string text) const;
 
     // Writes the source with its tokens replaced to tempLocation(); std::invalid_argument when no
-    // location is set, nothing written when it cannot be opened.
+    // location is set, nothing written when it cannot be opened, and a std::runtime_error naming the
+    // path, with the old file kept, when the write fails.
     void generateStreamFile(const std::string& source) const;
     // Removes the file at tempLocation(); std::invalid_argument when no location is set.
     void deleteStreamFile() const;
@@ -79,8 +80,11 @@ public:
     std::string replaceTemplateTokensFromFile(std::string path) const;
     // Whether the name is a macro; no operation adds macros, so always false here.
     bool macroFind(const std::string& name) const;
-    // A path that cannot be opened is left unwritten.
+    // A path that cannot be opened is left unwritten; a failed write keeps the old file and throws a
+    // std::runtime_error naming the path.
     void saveSettings(const std::string& path) const;
+    // The text that saveSettings writes: to_json on a sorted value, indented by four, a line end.
+    std::string settingsDocument() const;
     // The shared dictionary itself, not a copy.
     std::shared_ptr<TokenReplace> tokenReplace() const;
 

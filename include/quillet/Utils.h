@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane::Utilities {
@@ -50,6 +51,15 @@ public:
     static std::string toNativePath(const std::string& path);
     // The whole file read in text mode; nothing when it cannot be opened.
     static std::optional<std::string> readTextFile(const std::string& path);
+
+    // How a writeFile call ended.
+    enum class FileWrite { written, notOpened, writeFailed };
+    // Replaces the file at the path (as the file system takes it) by the content, whole or not at
+    // all: the content goes to a new file in the target's folder, renamed over the target once every
+    // byte is written. A symbolic link keeps pointing at the file it names, and a replaced file keeps
+    // its permission bits. notOpened: the target cannot be opened for writing and nothing changed.
+    // writeFailed: a later step failed; the target is as it was and no new file is left behind.
+    static FileWrite writeFile(const std::string& path, std::string_view content);
 
     static double average(const double* values, uint64_t count);
     static bool compareNatural(const std::string& a, const std::string& b);

@@ -215,7 +215,8 @@ public:
     int8_t SupportedInitCalMask_Get(cvn_helx7100_InitCals& cals) const;
     int8_t SupportedTrackingCalMask_Get(cvn_helx7100_TrackingCals& cals) const;
 
-    /// Writes the blueprint document; a file that cannot be written is left alone.
+    /// Writes the blueprint document; a file that cannot be opened is left unwritten, and a failed
+    /// write keeps the old file and throws (recorded).
     void Save(const std::string& path) const;
     /// Reads a blueprint document file; on failure the blueprint is unchanged.
     void Load(const std::string& path);

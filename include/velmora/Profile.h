@@ -34,7 +34,7 @@ public:
     /// The device initialisation record of the profile's current values.
     cvn_helx7100_Init ToInit() const;
     /// Writes the profile document (indent 2, no line break at the end); a file that cannot be
-    /// opened is left unwritten.
+    /// opened is left unwritten, and a failed write keeps the old file and throws (recorded).
     void Save(const std::string& path) const;
     /// The profile document as Save writes it.
     std::string Export() const;
@@ -87,10 +87,12 @@ public:
     /// ("c0" in the short form); the resource path "MEMORY" selects the built-in texts.
     std::vector<uint8_t> StreamImage_Get(const std::string& resourcePath, const std::string& silicon);
     std::vector<uint8_t> StreamImage_Get(const std::string& resourcePath);
-    /// Writes the stream image; a file that cannot be opened is left unwritten.
+    /// Writes the stream image; a file that cannot be opened is left unwritten, and a failed write
+    /// keeps the old file and throws (recorded).
     void StreamImage_Save(const std::string& path, const std::string& resourcePath, const std::string& silicon);
     void StreamImage_Save(const std::string& path, const std::string& resourcePath);
-    /// Writes the stream settings document; a file that cannot be opened is left unwritten.
+    /// Writes the stream settings document; a file that cannot be opened is left unwritten, and a
+    /// failed write keeps the old file and throws (recorded).
     void StreamSettings_Save(const std::string& path);
     /// The stream settings document as a zero-terminated text from malloc; the caller frees it.
     [[nodiscard]] char* StreamImage_Export();

@@ -26,27 +26,18 @@ std::string streamNameOf(const std::string& path)
     return Utils::toLower(Utils::split(pieces.back(), ".")[0]);
 }
 
-void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+// Replaces the file as a whole; any failure, opening included, throws the given text and leaves
+// the file as it was.
+void writeWholeFile(const std::string& path, std::string_view content, const std::string& failure)
 {
-    const std::string failure = "Can't open " + path + " to write the stream img.";
-    std::ofstream out(Utils::toNativePath(path), std::ios::binary | std::ios::trunc);
-    if (!out.good())
-        throw std::invalid_argument(failure);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out.good())
+    if (Utils::writeFile(Utils::toNativePath(path), content) != Utils::FileWrite::written)
         throw std::invalid_argument(failure);
 }
 
-void writeTextFile(const std::string& path, const std::string& text, const std::string& failure)
+void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(Utils::toNativePath(path));
-    if (!out.good())
-        throw std::invalid_argument(failure);
-    out << text;
-    out.flush();
-    if (!out.good())
-        throw std::invalid_argument(failure);
+    writeWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                   "Can't open " + path + " to write the stream img.");
 }
 
 // Up to count bytes from the current position of the file; bytes it does not hold stay 0.
@@ -189,7 +180,7 @@ void Device::generateAllInputFiles(const std::string& /*unused*/, const std::str
         const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
         const std::string fileName = identifier + "_" + name + ".txt";
         const std::string path = Utils::combinePaths({inputFolder, fileName});
-        writeTextFile(path, processor->toString(), "Can't open " + path + " to write the stream img.");
+        writeWholeFile(path, processor->toString(), "Can't open " + path + " to write the stream img.");
         processorLines += name + " " + fileName + "\n";
     }
 
@@ -201,7 +192,7 @@ void Device::generateAllInputFiles(const std::string& /*unused*/, const std::str
                              "MaintVersionID: " + std::to_string(info.maintVersionId()) + "\n" +
                              "BuildVersionID: " + std::to_string(info.buildVersionId()) + "\n" +
                              "Debug: " + (info.debugMode() ? "true" : "false") + "\n" + processorLines;
-    writeTextFile(Utils::combinePaths({base, "top_level.txt"}), text, "Can't open file to write image information.");
+    writeWholeFile(Utils::combinePaths({base, "top_level.txt"}), text, "Can't open file to write image information.");
 }
 
 void Device::generateSingleInputFile(const std::string& path, const std::string& outputName)
@@ -210,8 +201,8 @@ void Device::generateSingleInputFile(const std::string& path, const std::string&
     const std::string outputPath = Utils::combinePaths({Utils::getDirectoryName(path), outputName + ".txt"});
     // Looked up first, so that an unknown processor leaves no empty file behind.
     const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
-    writeTextFile(outputPath, "#TemplateVersion: " + getTemplateVersion() + "\n" + processor->toString(),
-                  "Can't open " + outputPath + ".");
+    writeWholeFile(outputPath, "#TemplateVersion: " + getTemplateVersion() + "\n" + processor->toString(),
+                   "Can't open " + outputPath + ".");
 }
 
 }  // namespace Corvane::Quillet

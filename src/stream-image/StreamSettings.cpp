@@ -13,6 +13,18 @@ namespace Corvane::Quillet {
 
 using Utilities::Utils;
 
+namespace {
+
+// A file that cannot be opened is left unwritten without a word; a write that fails after the open
+// leaves the old file and throws.
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    if (Utils::writeFile(Utils::toNativePath(path), text) == Utils::FileWrite::writeFailed)
+        throw std::runtime_error("Can't write " + path + ".");
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TokenReplace
 
@@ -51,10 +63,7 @@ void TokenReplace::generateStreamFile(const std::string& source) const
 {
     if (tempLocation_.empty())
         throw std::invalid_argument("Template File Is Empty");
-    const std::string text = replaceTokens(source);
-    std::ofstream out(Utils::toNativePath(tempLocation_));
-    if (out)
-        out << text;
+    writeTextFile(tempLocation_, replaceTokens(source));
 }
 
 void TokenReplace::deleteStreamFile() const
@@ -91,14 +100,13 @@ bool StreamSettings::macroFind(const std::string& name) const
     return macroDictionary_.count(name) != 0;
 }
 
-void StreamSettings::saveSettings(const std::string& path) const
+void StreamSettings::saveSettings(const std::string& path) const { writeTextFile(path, settingsDocument()); }
+
+std::string StreamSettings::settingsDocument() const
 {
-    std::ofstream out(Utils::toNativePath(path));
-    if (!out)
-        return;
     nlohmann::json document;
     to_json(document);
-    out << document.dump(4) << '\n';
+    return document.dump(4) + '\n';
 }
 
 std::shared_ptr<TokenReplace> StreamSettings::tokenReplace() const { return tokenReplace_; }

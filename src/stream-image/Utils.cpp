@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Corvane::Utilities {
 
@@ -85,6 +90,55 @@ ParsedInteger parseInteger(const std::string& text, int base)
     result.valid = i > firstDigit;
     result.end = i;
     return result;
+}
+
+// The file that a write through the path changes: symbolic links are followed, and a link that
+// points nowhere names the file the write would create. A cycle of links stops after a bounded
+// number of steps and then fails to open like any other unusable path.
+std::filesystem::path linkTarget(const std::string& path)
+{
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int links = 0; links < 40 && std::filesystem::is_symlink(target, error); ++links) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// Writes the content and closes the file; true when both succeeded.
+bool writeAndClose(int file, std::string_view content)
+{
+    bool complete = true;
+    while (complete && !content.empty()) {
+        const ssize_t count = ::write(file, content.data(), content.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        complete = count > 0;
+        if (complete) {
+            content.remove_prefix(static_cast<std::size_t>(count));
+        }
+    }
+    return ::close(file) == 0 && complete;
+}
+
+// A new file in the target's folder, created exclusively with the mode any new file gets; -1 when
+// none can be made. Its name goes to `temporary`.
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target.parent_path() /
+                    (".save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0 || errno != EEXIST) {
+            return file;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -227,6 +281,42 @@ std::optional<std::string> Utils::readTextFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+Utils::FileWrite Utils::writeFile(const std::string& path, std::string_view content)
+{
+    const std::filesystem::path target = linkTarget(path);
+    struct stat status {};
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        return FileWrite::notOpened;
+    }
+    if (exists) {
+        // Opened as a plain write would open it, so that what could not be written stays alone.
+        const bool regular = S_ISREG(status.st_mode);
+        const int file = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (regular ? 0 : O_TRUNC));
+        if (file < 0) {
+            return FileWrite::notOpened;
+        }
+        // A device or a pipe has no file to replace: it takes the content directly.
+        if (!regular) {
+            return writeAndClose(file, content) ? FileWrite::written : FileWrite::writeFailed;
+        }
+        ::close(file);
+    }
+    std::filesystem::path temporary;
+    const int file = createTemporary(target, temporary);
+    if (file < 0) {
+        // For a new file this is the open itself failing.
+        return exists ? FileWrite::writeFailed : FileWrite::notOpened;
+    }
+    const bool modeKept = !exists || ::fchmod(file, status.st_mode & 07777) == 0;
+    const bool complete = writeAndClose(file, content);
+    if (modeKept && complete && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        return FileWrite::written;
+    }
+    ::unlink(temporary.c_str());
+    return FileWrite::writeFailed;
 }
 
 void Utils::createDirectory(const std::string& path)

@@ -223,7 +223,7 @@ void from_json(const Json& json, Helx7100Blueprint& blueprint) {
 void Helx7100Blueprint::Save(const std::string& path) const {
     Json json;
     to_json(json, *this);
-    TextFile_Write(path, json.dump(4));
+    OutputFile_Write(path, json.dump(4), "src/velmora/Blueprint", 716);
 }
 
 namespace {

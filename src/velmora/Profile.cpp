@@ -121,7 +121,7 @@ cvn_helx7100_Init Profile::ToInit() const {
     return init;
 }
 
-void Profile::Save(const std::string& path) const { TextFile_Write(path, Export()); }
+void Profile::Save(const std::string& path) const { OutputFile_Write(path, Export(), where, 591); }
 
 std::string Profile::Export() const { return ProfileDocument_Print(ToInit()); }
 

@@ -6,13 +6,12 @@
 
 #include <quillet/Helx7100.h>
 
+#include "TextFiles.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iomanip>
 #include <new>
-#include <sstream>
 
 namespace Corvane::Helx7100::Native {
 
@@ -100,24 +99,20 @@ std::vector<uint8_t> Profile::StreamImage_Get(const std::string& resourcePath) {
 void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath,
                                const std::string& silicon) {
     const std::vector<uint8_t> image = StreamImage_Get(resourcePath, silicon);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    OutputFile_Write(path, {reinterpret_cast<const char*>(image.data()), image.size()}, where, 744);
 }
 
 void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath) {
     StreamImage_Save(path, resourcePath, kDefaultSilicon);
 }
 
-void Profile::StreamSettings_Save(const std::string& path) { GenerateHelx7100StreamSettings()->saveSettings(path); }
+// Written here rather than by the settings' own saveSettings, so that a failed write is recorded.
+void Profile::StreamSettings_Save(const std::string& path) {
+    OutputFile_Write(path, GenerateHelx7100StreamSettings()->settingsDocument(), where, 763);
+}
 
 char* Profile::StreamImage_Export() {
-    nlohmann::json document;
-    const std::shared_ptr<Quillet::StreamSettings> settings = GenerateHelx7100StreamSettings();
-    settings->to_json(document);
-    std::ostringstream stream;
-    stream << std::setw(4) << document << '\n';
-    const std::string text = stream.str();
+    const std::string text = GenerateHelx7100StreamSettings()->settingsDocument();
 
     // The host releases the text with free, so it must come from malloc.
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));

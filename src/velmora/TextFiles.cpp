@@ -2,6 +2,8 @@
 
 #include <velmora/Utilities.h>
 
+#include <quillet/Utils.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -15,9 +17,11 @@ std::ifstream InputFile_Open(const std::string& path, const char* where, int32_t
     return file;
 }
 
-void TextFile_Write(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    if (file) file << text;
+void OutputFile_Write(const std::string& path, std::string_view content, const char* where, int32_t line) {
+    using Utilities::Utils;
+    if (Utils::writeFile(path, content) == Utils::FileWrite::writeFailed) {
+        ErrorHandler::CacheAndThrowError("Error: Could not write " + path + ".", where, line);
+    }
 }
 
 }  // namespace Corvane::Helx7100::Native

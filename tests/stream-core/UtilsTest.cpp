@@ -10,8 +10,13 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::errorText;
 using Corvane::Utilities::Utils;
@@ -287,4 +292,75 @@ TEST_F(UtilsFiles, CurrentDirectoryIsInGenericForm)
     EXPECT_EQ(std::filesystem::path(current), std::filesystem::canonical(root_));
     EXPECT_NE(current.back(), '/');
     EXPECT_EQ(current.find('\\'), std::string::npos);
+}
+
+using UtilsWriteFile = UtilsFiles;
+using std::filesystem::perms;
+using TestSupport::entriesOf;
+
+namespace {
+perms permissions(const std::filesystem::path& path) { return std::filesystem::status(path).permissions(); }
+}  // namespace
+
+TEST_F(UtilsWriteFile, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn)
+{
+    const mode_t mask = ::umask(027);
+    EXPECT_EQ(Utils::writeFile((root_ / "new.txt").string(), "new"), Utils::FileWrite::written);
+    ::umask(mask);
+    EXPECT_EQ(permissions(root_ / "new.txt"), perms::owner_read | perms::owner_write | perms::group_read);
+
+    TestSupport::writeFile((root_ / "old.txt").string(), "old and longer");
+    std::filesystem::permissions(root_ / "old.txt", perms::owner_read | perms::owner_write | perms::others_read);
+    EXPECT_EQ(Utils::writeFile((root_ / "old.txt").string(), "new"), Utils::FileWrite::written);
+    EXPECT_EQ(TestSupport::readFile((root_ / "old.txt").string()), "new");
+    EXPECT_EQ(permissions(root_ / "old.txt"), perms::owner_read | perms::owner_write | perms::others_read);
+    EXPECT_EQ(entriesOf(root_), (std::set<std::string>{"new.txt", "old.txt"}));
+}
+
+TEST_F(UtilsWriteFile, ALinkKeepsPointingAtTheFileItNames)
+{
+    std::filesystem::create_directories(root_ / "real");
+    std::filesystem::create_directories(root_ / "links");
+    TestSupport::writeFile((root_ / "real" / "file.txt").string(), "old");
+    std::filesystem::create_symlink("../real/file.txt", root_ / "links" / "relative");
+    std::filesystem::create_symlink(root_ / "links" / "relative", root_ / "links" / "chained");
+    std::filesystem::create_symlink("made.txt", root_ / "links" / "dangling");
+
+    EXPECT_EQ(Utils::writeFile((root_ / "links" / "chained").string(), "new"), Utils::FileWrite::written);
+    EXPECT_EQ(TestSupport::readFile((root_ / "real" / "file.txt").string()), "new");
+    EXPECT_EQ(Utils::writeFile((root_ / "links" / "dangling").string(), "made"), Utils::FileWrite::written);
+    EXPECT_EQ(TestSupport::readFile((root_ / "links" / "made.txt").string()), "made");
+
+    for (const char* link : {"relative", "chained", "dangling"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(root_ / "links" / link)) << link;
+    }
+    EXPECT_EQ(entriesOf(root_ / "real"), std::set<std::string>{"file.txt"});
+    EXPECT_EQ(entriesOf(root_ / "links"), (std::set<std::string>{"chained", "dangling", "made.txt", "relative"}));
+}
+
+TEST_F(UtilsWriteFile, ATargetThatCannotBeOpenedIsLeftAlone)
+{
+    std::filesystem::create_directories(root_ / "folder");
+    std::filesystem::create_symlink("cycle-b", root_ / "cycle-a");
+    std::filesystem::create_symlink("cycle-a", root_ / "cycle-b");
+    for (const char* target : {"missing/file.txt", "folder", "cycle-a"}) {
+        EXPECT_EQ(Utils::writeFile((root_ / target).string(), "new"), Utils::FileWrite::notOpened) << target;
+    }
+    EXPECT_EQ(entriesOf(root_), (std::set<std::string>{"cycle-a", "cycle-b", "folder"}));
+    EXPECT_TRUE(std::filesystem::is_empty(root_ / "folder"));
+}
+
+TEST_F(UtilsWriteFile, APipeTakesTheContentDirectly)
+{
+    const std::filesystem::path pipe = root_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Utils::writeFile(pipe.string(), "through"), Utils::FileWrite::written);
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer), "through");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(entriesOf(root_), std::set<std::string>{"pipe"});
 }

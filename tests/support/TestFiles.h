@@ -1,4 +1,4 @@
-// Test helpers for files: a fresh folder per test, whole-file reading and writing.
+// Test helpers for files: a fresh folder per test, whole-file reading and writing, folder listings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -47,6 +48,14 @@ inline std::string readFile(const std::string& path)
 inline void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The names in a folder, hidden ones included.
+inline std::set<std::string> entriesOf(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
 }
 
 inline std::string sourceDir()
