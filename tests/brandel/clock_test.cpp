@@ -108,6 +108,37 @@ TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
     EXPECT_EQ(none.tx[1][2], 0);
 }
 
+TEST(ClockDetermination, TheClockStaysWithinTheBoundsGiven) {
+    // Both bounds are allowed clocks. 20 MHz reaches 160 MHz and 180 MHz without an SCIC (and
+    // nothing between); 96 kHz and a direct FM/FSK transmitter have one fixed clock each.
+    ChannelConfig directFm = pairConfig({}, {true, 24000, 12000});
+    directFm.txDirectFmFsk = 1;
+    const struct {
+        const char* what;
+        ChannelConfig pair;
+        uint32_t minClock, maxClock;
+        int8_t status;
+        double clock;
+    } cases[] = {
+        {"20 MHz, both bounds at 180 MHz", pairConfig({true, 20000000, 5000000}, {}), 180000000, 180000000, 0,
+         180000000},
+        {"20 MHz, upper bound just below 180 MHz", pairConfig({true, 20000000, 5000000}, {}), 160000000, 179999999, 0,
+         160000000},
+        {"20 MHz, between its clocks", pairConfig({true, 20000000, 5000000}, {}), 160000001, 179999999, -2, 0},
+        {"96 kHz at its clock", pairConfig({true, 96000, 50000}, {}), 184320000, 184320000, 0, 184320000},
+        {"96 kHz, lower bound just above", pairConfig({true, 96000, 50000}, {}), 184320001, 200000000, -2, 0},
+        {"96 kHz, upper bound just below", pairConfig({true, 96000, 50000}, {}), 160000000, 184319999, -2, 0},
+        {"direct FM/FSK at its clock", directFm, 46080000, 46080000, 0, 46080000},
+        {"direct FM/FSK, lower bound just above", directFm, 46080001, 200000000, -2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClockResult r = determine(c.pair, pairConfig({}, {}), criteria(c.minClock, c.maxClock));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.clockA[0], c.clock);
+    }
+}
+
 TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
     // LVDS, 32-bit samples on two lanes at 20 MHz: a 320 MHz interface clock, which divides
     // 24 x 160 MHz but not 24 x 180 MHz.
