@@ -66,6 +66,7 @@ TEST_F(SsiClocks, ReceiveRules) {
          "SSI clock cannot be generated for the requested Rx2 interface rate."},
         {"CMOS without interface rate", {1, 2, 0, 0, 0, 0}, kClock, 468,
          "SSI clock cannot be generated for the requested Rx2 interface rate."},
+        {"CMOS lane code 7, 128 lanes", {1, 4, 7, 0, 4000000, 4000000}, 200000000, 0, ""},
         {"CMOS lane code 8", {1, 4, 8, 0, 1000000, 1000000}, kClock, 468,
          "SSI clock cannot be generated for the requested Rx2 interface rate."},
         {"CMOS 64-bit on four lanes", {1, 6, 2, 0, 1000000, 1000000}, 200000000, 475,
