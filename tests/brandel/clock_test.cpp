@@ -317,6 +317,26 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
     }
 }
 
+TEST(ClockDetermination, APreprocessorAboveThreeTakesTheScic) {
+    // The SCIC divides by 2 to 32, so 32 is the largest preprocessor interpolation a chain can
+    // place; anything larger is an input no clock can serve.
+    for (uint8_t k : {4, 31, 32}) {
+        SCOPED_TRACE(int{k});
+        ChannelConfig pre = pairConfig({}, {true, 1920000, 1008000});
+        pre.txPreprocessorInterpolation = k;
+        const ClockResult r = determine(pre, pairConfig({}, {}), criteria(150000000));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.tx[0][10], k);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * 1920000), r.clockA[0]);
+    }
+    for (uint8_t k : {33, 255}) {
+        SCOPED_TRACE(int{k});
+        ChannelConfig pre = pairConfig({}, {true, 1920000, 1008000});
+        pre.txPreprocessorInterpolation = k;
+        EXPECT_EQ(determine(pre, pairConfig({}, {}), criteria(150000000)).status, -3);
+    }
+}
+
 /// The engine's preprocessor step: the highest entry of 5 to 17 with the factor hands it to
 /// entry 25.
 bool takePreprocessor(std::array<uint8_t, 26>& t, uint8_t k) {

@@ -154,12 +154,18 @@ TEST_F(Design, PreprocessorInterpolationKeepsTheSystemClock) {
     }
 }
 
-TEST_F(Design, A144kHzPreprocessorOfThreeIsRefused) {
-    Helx7100Blueprint b = pairs(144000, 25000);
-    usePreprocessor(b.txChannel[0], 3);
-    EXPECT_EQ(design(b), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              error("FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
+TEST_F(Design, APreprocessorWithoutAStageOfItsFactorIsRefused) {
+    // 144 kHz has no factor 3; no stage of the chip interpolates by 33.
+    struct Case { uint32_t rate, bandwidth; int interpolation; };
+    for (const Case& c : {Case{144000, 25000, 3}, Case{1920000, 1008000, 33}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz by " + std::to_string(c.interpolation));
+        forgetMessages();
+        Helx7100Blueprint b = pairs(c.rate, c.bandwidth);
+        usePreprocessor(b.txChannel[0], c.interpolation);
+        EXPECT_EQ(design(b), -1);
+        EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 205,
+                                                             "Sampling rate not possible due to algorithm constraints")});
+    }
 }
 
 // A 144 kHz transmitter beside a 96 kHz one is designed as a 96 kHz channel. With a preprocessor
