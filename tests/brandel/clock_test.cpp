@@ -88,17 +88,19 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
 }
 
 TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
+    // 24 kHz takes all 13 factor-2 stages (2^13 = 8192); the narrow-band rates have a fixed SCIC.
     const struct {
         uint32_t rate;
         double clock;
-    } cases[] = {{61440000, 184320000}, {20000000, 180000000}, {42666000, 170664000}, {24000, 196608000},
-                 {96000, 184320000},   {144000, 184320000}};
+        uint8_t scic;
+    } cases[] = {{61440000, 184320000, 1}, {20000000, 180000000, 1}, {42666000, 170664000, 1},
+                 {24000, 196608000, 1},    {96000, 184320000, 10},   {144000, 184320000, 10}};
     for (const auto& c : cases) {
         const ClockResult r = determine(pairConfig({true, c.rate, c.rate / 4}, {}), pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0) << c.rate;
         EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
+        EXPECT_EQ(r.rx[0][10], c.scic) << c.rate;
     }
-    EXPECT_EQ(determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria()).rx[0][10], 1);
 
     // Nothing enabled: the highest clock, no table designed.
     const ClockResult none = determine(pairConfig({}, {}), pairConfig({}, {}), criteria(160000000, 199999999));
