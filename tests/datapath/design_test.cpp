@@ -163,8 +163,8 @@ TEST_F(Design, APreprocessorWithoutAStageOfItsFactorIsRefused) {
         Helx7100Blueprint b = pairs(c.rate, c.bandwidth);
         usePreprocessor(b.txChannel[0], c.interpolation);
         EXPECT_EQ(design(b), -1);
-        EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 205,
-                                                             "Sampling rate not possible due to algorithm constraints")});
+        EXPECT_EQ(messages(), std::vector<std::string>{error(
+                                  "FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
     }
 }
 
