@@ -125,7 +125,8 @@ Request readTx(const Bytes& b, int pair) {
 bool servable(const Request& r) {
     if (r.rate == 0 || r.bandwidth >= r.rate) return false;
     if (r.rx) return (r.sincCode == 3 || r.sincCode == 4 || r.sincCode == 6) && r.halfBand012 <= 2;
-    return r.lastStage <= 2 && r.preInterpolation != 0;
+    // A preprocessor interpolation above 3 is taken by the SCIC, so it must fit there.
+    return r.lastStage <= 2 && r.preInterpolation != 0 && r.preInterpolation <= kMaxScic;
 }
 
 /// The 9.6 MHz pair on a four-lane single-rate CMOS interface at its sampling rate.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,28 +196,43 @@ TEST_F(BuildTest, FeatureBuildHooksRunLastAndInOrder) {
     EXPECT_EQ(buildHooks(log), std::vector<std::string>{order.front()});
 }
 
-TEST_F(BuildTest, LoopBackReceiverFrontEndByRate) {
+TEST_F(BuildTest, ReceiverFrontEndByPortAndRate) {
+    // The loop-back receiver runs at the transmit rate times the channel filter's interpolation;
+    // from 1 MHz on it takes the wide-band front end. A receiver of its own keeps the narrow one.
     struct Case {
+        int slot;
         uint32_t rate, bandwidth;
+        int interpolation;
         AnalogFilterOrder order;
         uint32_t hbMux, hpAdcCorner, corner;
     };
-    const Case cases[] = {{1920000, 1008000, AnalogFilterOrder_2, 2, 50000000, 70710},
-                          {1920000, 1008000, AnalogFilterOrder_1, 2, 50000000, 100000},
-                          {96000, 25000, AnalogFilterOrder_1, 4, 20000000, 40000}};
+    const Case cases[] = {{4, 1920000, 1008000, 1, AnalogFilterOrder_2, 2, 50000000, 70710},
+                          {4, 1920000, 1008000, 1, AnalogFilterOrder_1, 2, 50000000, 100000},
+                          {4, 1000000, 500000, 1, AnalogFilterOrder_2, 2, 50000000, 70710},
+                          {4, 999999, 500000, 1, AnalogFilterOrder_1, 4, 20000000, 40000},
+                          {4, 500000, 250000, 2, AnalogFilterOrder_1, 2, 50000000, 100000},
+                          {4, 96000, 25000, 1, AnalogFilterOrder_1, 4, 20000000, 40000},
+                          {0, 1920000, 1008000, 1, AnalogFilterOrder_1, 4, 20000000, 40000}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rate);
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + ", " + std::to_string(c.rate) + " x " +
+                     std::to_string(c.interpolation));
         Helx7100Blueprint b = board();
-        request(b.txChannel[0], c.rate, c.bandwidth);
+        request(c.slot == 0 ? static_cast<ChannelBlueprint&>(b.rxChannel[0]) : b.txChannel[0], c.rate, c.bandwidth);
+        if (c.interpolation != 1) {
+            b.txChannel[0].channelFilterType = ChannelFilterType_Custom;
+            b.txChannel[0].channelFilterInterpolation = static_cast<ChannelFilterInterpolation>(c.interpolation);
+            b.txChannel[0].channelFilter[63] = 8388608;
+        }
         b.rxChannel[0].analogFilterOrder = c.order;  // the transmitter takes its receiver's order
         profile = Profile();
         ASSERT_EQ(develop(b), 0) << messages().back();
-        const cvn_helx7100_RxProfile& ilb = profile.rxChannels[4].channelConfig.profile;
-        EXPECT_EQ(ilb.rxDpProfile.rxSincHBTop.hbMux, c.hbMux);
-        EXPECT_EQ(ilb.hpAdcCorner, c.hpAdcCorner);
-        EXPECT_EQ(ilb.rxCorner3dB_kHz, c.corner);
-        EXPECT_EQ(ilb.rxCorner3dBLp_kHz, c.corner);
-        EXPECT_FALSE(ilb.rxNcoEnable);
+        ASSERT_EQ(profile.rxChannels[c.slot].samplingRate_Hz, c.rate * c.interpolation);
+        const cvn_helx7100_RxProfile& rx = profile.rxChannels[c.slot].channelConfig.profile;
+        EXPECT_EQ(rx.rxDpProfile.rxSincHBTop.hbMux, c.hbMux);
+        EXPECT_EQ(rx.hpAdcCorner, c.hpAdcCorner);
+        EXPECT_EQ(rx.rxCorner3dB_kHz, c.corner);
+        EXPECT_EQ(rx.rxCorner3dBLp_kHz, c.corner);
+        EXPECT_FALSE(rx.rxNcoEnable);
     }
 }
 
@@ -244,23 +260,92 @@ TEST_F(BuildTest, TransmitLoDividersFollowTheFmSignalTypes) {
     }
 }
 
+/// The 21 taps the filter-design library designs for a receive slot of the profile at the fixed
+/// analog corner, with the 21-tap filter behind the first half-band, read from the slot's record.
+std::vector<int32_t> receiveTaps21(const RxChannel& rx) {
+    const cvn_helx7100_RxProfile& p = rx.channelConfig.profile;
+    const auto& s = rx.dataPath.stages;
+    rx_mag_comp_filter_config config{};
+    config.analogBandwidth_Hz = p.filterOrder == 1 ? 100000000 : 70710000;
+    config.signalBandwidth_Hz = p.primarySigBandwidth_Hz;
+    config.adcClock_Hz = p.adcClk_kHz * 1000;
+    config.highPerformanceAdc = 1;
+    config.firstOrderAnalogFilter = p.filterOrder == 1;
+    config.dataPath = s.data();
+    config.halfBand012Variant = 2;
+    config.halfBand34Variant = s[21];
+    config.halfBand56Variant = s[22];
+    config.widebandLowPass = s[23] == 2;
+    config.clockDivisorCode = 1;
+    std::vector<int32_t> taps21(21), taps13(13);
+    EXPECT_EQ(helx7200_generate_rx_compmag_filter(&config, taps21.data(), taps13.data()), 0);
+    return taps21;
+}
+
+/// The 21 taps the library designs for a transmit slot, read from the slot's record.
+std::vector<int32_t> transmitTaps21(const TxChannel& tx) {
+    const auto& t = tx.dataPath.stages;
+    tx_mag_comp_filter_config config{};
+    config.analogBandwidth_Hz = tx.txProfile.txBbf3dBCorner_kHz * 1000;
+    config.signalBandwidth_Hz = tx.txProfile.primarySigBandwidth_Hz;
+    config.dacClock_Hz = tx.dacClock_kHz * 1000;
+    config.dataPath = t.data();
+    config.lastStageInterpolateBy3 = t[19] >= 2;
+    config.widebandLowPass = t[21] == 2;
+    config.fixedOne = 1;
+    config.lowRate = tx.samplingRate_Hz < 1000000;
+    std::vector<int32_t> taps21(21), taps13(13);
+    EXPECT_EQ(helx7200_generate_tx_compmag_filter(&config, taps21.data(), taps13.data()), 0);
+    return taps21;
+}
+
+template <std::size_t N>
+std::vector<int32_t> taps(const int32_t (&coefficients)[N]) {
+    return {std::begin(coefficients), std::end(coefficients)};
+}
+
+const std::string kUnitImpulse = recordText(ChannelFiltersLut::Lookup(ChannelFilterSelect_UnitImpulse));
+
 TEST_F(BuildTest, ReceivePfirsComeFromTheLoopBackWithoutAReceiver) {
     Helx7100Blueprint b = board();
     request(b.txChannel[0], 1920000, 1008000);
     ASSERT_EQ(develop(b), 0);
-    Pfir expected;
-    ASSERT_EQ(expected.Initialize(profile.txChannels[0]), 0);
-    ASSERT_EQ(expected.Initialize(profile.rxChannels[4]), 0);
-    EXPECT_EQ(recordText(profile.pfir.pfirBuffer), recordText(expected.pfirBuffer));
+    const cvn_helx7100_PfirBuffer& buffers = profile.pfir.pfirBuffer;
+    const RxChannel& ilb = profile.rxChannels[4];
+    ASSERT_TRUE(ilb.configured);
+    EXPECT_EQ(buffers.pfirRxMagHighTiaHighSRHp[0].numCoeff, 21);
+    EXPECT_EQ(taps(buffers.pfirRxMagHighTiaHighSRHp[0].coefficients), receiveTaps21(ilb));
+    EXPECT_EQ(recordText(buffers.pfirRxWbNbChFilterCoeff_A),
+              recordText(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(ilb.channelFilter)));
+    EXPECT_EQ(recordText(buffers.pfirRxNbPulShp[0]),
+              recordText(static_cast<const cvn_helx7100_PfirPulseBuffer_t&>(ilb.pulseShapeFilter)));
+    EXPECT_EQ(taps(buffers.pfirTxMagComp1.coefficients), transmitTaps21(profile.txChannels[0]));
+    // Channel 2 has no channel at all.
+    EXPECT_EQ(buffers.pfirRxMagHighTiaHighSRHp[1].numCoeff, 0);
+    EXPECT_EQ(buffers.pfirRxNbPulShp[1].numCoeff, 0);
+    EXPECT_EQ(buffers.pfirTxMagComp2.numCoeff, 0);
 
     // Direct FM/FSK: only the transmitter's own buffers.
     b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
     request(b.txChannel[0], 96000, 25000);
     profile = Profile();
     ASSERT_EQ(develop(b), 0);
-    Pfir txOnly;
-    ASSERT_EQ(txOnly.Initialize(profile.txChannels[0]), 0);
-    EXPECT_EQ(recordText(profile.pfir.pfirBuffer), recordText(txOnly.pfirBuffer));
+    EXPECT_EQ(taps(buffers.pfirTxMagComp1.coefficients), transmitTaps21(profile.txChannels[0]));
+    EXPECT_EQ(buffers.pfirRxMagHighTiaHighSRHp[0].numCoeff, 0);
+    EXPECT_EQ(buffers.pfirRxMagCompNb[0].numCoeff, 0);
+    EXPECT_EQ(buffers.pfirRxNbPulShp[0].numCoeff, 0);
+    EXPECT_EQ(recordText(buffers.pfirRxWbNbChFilterCoeff_A), kUnitImpulse);
+
+    // With a receiver of its own the channel designs from that receiver, not from the loop-back
+    // one, whose band is the transmitter's.
+    b = board();
+    request(b.rxChannel[0], 1920000, 1008000);
+    request(b.txChannel[0], 1920000, 500000);
+    profile = Profile();
+    ASSERT_EQ(develop(b), 0);
+    const std::vector<int32_t> fromRx1 = receiveTaps21(profile.rxChannels[0]);
+    ASSERT_NE(fromRx1, receiveTaps21(profile.rxChannels[4]));
+    EXPECT_EQ(taps(buffers.pfirRxMagHighTiaHighSRHp[0].coefficients), fromRx1);
 }
 
 TEST_F(BuildTest, AnUnplacedLoopBackSlotDesignsNoReceiveBuffers) {
@@ -277,10 +362,13 @@ TEST_F(BuildTest, AnUnplacedLoopBackSlotDesignsNoReceiveBuffers) {
     builder.TxChannel_Configure(CVN_COMMON_CH2, profile.txChannels[1]);
     Profile out;
     ASSERT_EQ(builder.Build(out, ready), 0);
-    Pfir expected;
-    ASSERT_EQ(expected.Initialize(out.txChannels[1]), 0);
-    ASSERT_EQ(expected.Initialize(out.rxChannels[0]), 0);
-    EXPECT_EQ(recordText(out.pfir.pfirBuffer), recordText(expected.pfirBuffer));
+    const cvn_helx7100_PfirBuffer& buffers = out.pfir.pfirBuffer;
+    EXPECT_EQ(taps(buffers.pfirRxMagHighTiaHighSRHp[0].coefficients), receiveTaps21(out.rxChannels[0]));
+    EXPECT_EQ(recordText(buffers.pfirRxWbNbChFilterCoeff_A),
+              recordText(static_cast<const cvn_helx7100_PfirWbNbBuffer&>(out.rxChannels[0].channelFilter)));
+    EXPECT_EQ(buffers.pfirRxMagHighTiaHighSRHp[1].numCoeff, 0);
+    EXPECT_EQ(buffers.pfirRxNbPulShp[1].numCoeff, 0);
+    EXPECT_EQ(taps(buffers.pfirTxMagComp2.coefficients), transmitTaps21(out.txChannels[1]));
 }
 
 TEST_F(BuildTest, LoopBackSlotsNeedTheTransmittersPath) {

@@ -24,14 +24,17 @@ void apply(std::array<uint8_t, N>& t, const Corrections& list) {
 }
 
 /// The designed receive table decimates the ADC clock (2 x sinc code x S) down to the rate, and
-/// the chain it describes holds the signal band.
+/// the chain it describes holds the signal band. Half-bands 3 to 6 run behind the first
+/// half-band (at S) and entry 2; the narrow half-bands 4 and 6 (pass edge 10 %) are chosen
+/// wherever their stage is in use and they hold the band, the wide ones 3 and 5 otherwise.
 void expectReceiveChain(const std::array<uint8_t, 24>& t, double s, uint32_t rate, uint32_t bandwidth) {
     EXPECT_EQ(t[0], 6);
     EXPECT_EQ(t[1], 2);
     EXPECT_EQ(t[19], 6);
     EXPECT_EQ(t[20], 1);
-    EXPECT_TRUE(t[21] == 3 || t[21] == 4);
-    EXPECT_TRUE(t[22] == 5 || t[22] == 6);
+    const double edge = bandwidth / 2.0, rateAt3 = s / t[2], rateAt4 = rateAt3 / t[3];
+    EXPECT_EQ(t[21], t[3] == 2 && edge <= 0.1 * rateAt3 ? 4 : 3);
+    EXPECT_EQ(t[22], t[4] == 2 && edge <= 0.1 * rateAt4 ? 6 : 5);
     EXPECT_EQ(t[23], 1);
     EXPECT_EQ(static_cast<double>(stageProduct(t) * rate), s);
     brandel::RxChainSpec spec;
@@ -85,17 +88,19 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
 }
 
 TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
+    // 24 kHz takes all 13 factor-2 stages (2^13 = 8192); the narrow-band rates have a fixed SCIC.
     const struct {
         uint32_t rate;
         double clock;
-    } cases[] = {{61440000, 184320000}, {20000000, 180000000}, {42666000, 170664000}, {24000, 196608000},
-                 {96000, 184320000},   {144000, 184320000}};
+        uint8_t scic;
+    } cases[] = {{61440000, 184320000, 1}, {20000000, 180000000, 1}, {42666000, 170664000, 1},
+                 {24000, 196608000, 1},    {96000, 184320000, 10},   {144000, 184320000, 10}};
     for (const auto& c : cases) {
         const ClockResult r = determine(pairConfig({true, c.rate, c.rate / 4}, {}), pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0) << c.rate;
         EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
+        EXPECT_EQ(r.rx[0][10], c.scic) << c.rate;
     }
-    EXPECT_EQ(determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria()).rx[0][10], 1);
 
     // Nothing enabled: the highest clock, no table designed.
     const ClockResult none = determine(pairConfig({}, {}), pairConfig({}, {}), criteria(160000000, 199999999));
@@ -103,6 +108,37 @@ TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
     EXPECT_EQ(none.clockA[0], 199999995);
     EXPECT_EQ(none.rx[0][2], 0);
     EXPECT_EQ(none.tx[1][2], 0);
+}
+
+TEST(ClockDetermination, TheClockStaysWithinTheBoundsGiven) {
+    // Both bounds are allowed clocks. 20 MHz reaches 160 MHz and 180 MHz without an SCIC (and
+    // nothing between); 96 kHz and a direct FM/FSK transmitter have one fixed clock each.
+    ChannelConfig directFm = pairConfig({}, {true, 24000, 12000});
+    directFm.txDirectFmFsk = 1;
+    const struct {
+        const char* what;
+        ChannelConfig pair;
+        uint32_t minClock, maxClock;
+        int8_t status;
+        double clock;
+    } cases[] = {
+        {"20 MHz, both bounds at 180 MHz", pairConfig({true, 20000000, 5000000}, {}), 180000000, 180000000, 0,
+         180000000},
+        {"20 MHz, upper bound just below 180 MHz", pairConfig({true, 20000000, 5000000}, {}), 160000000, 179999999, 0,
+         160000000},
+        {"20 MHz, between its clocks", pairConfig({true, 20000000, 5000000}, {}), 160000001, 179999999, -2, 0},
+        {"96 kHz at its clock", pairConfig({true, 96000, 50000}, {}), 184320000, 184320000, 0, 184320000},
+        {"96 kHz, lower bound just above", pairConfig({true, 96000, 50000}, {}), 184320001, 200000000, -2, 0},
+        {"96 kHz, upper bound just below", pairConfig({true, 96000, 50000}, {}), 160000000, 184319999, -2, 0},
+        {"direct FM/FSK at its clock", directFm, 46080000, 46080000, 0, 46080000},
+        {"direct FM/FSK, lower bound just above", directFm, 46080001, 200000000, -2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClockResult r = determine(c.pair, pairConfig({}, {}), criteria(c.minClock, c.maxClock));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.clockA[0], c.clock);
+    }
 }
 
 TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
@@ -115,6 +151,103 @@ TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
     pair.rxBlueprint.ssiDataRate = static_cast<Corvane::Helx7100::Native::SsiDataRate>(1);
     pair.rxBlueprint.ssiInterfaceRate_Hz = 20000000;
     EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).clockA[0], 160000000);
+}
+
+/// One enabled receiver or transmitter on a one-lane interface; the format gives the bits per
+/// sample.
+struct InterfaceRequest {
+    bool rx;
+    Channel channel;
+    cvn_helx7100_SsiType type;
+    int format, dataRate;
+    uint32_t interfaceRate;
+};
+
+ChannelConfig withInterface(const InterfaceRequest& q) {
+    ChannelConfig pair = q.rx ? pairConfig(q.channel, {}) : pairConfig({}, q.channel);
+    using Corvane::Helx7100::Native::ChannelBlueprint;
+    ChannelBlueprint& b = q.rx ? static_cast<ChannelBlueprint&>(pair.rxBlueprint) : pair.txBlueprint;
+    b.ssiType = q.type;
+    b.ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(q.format);
+    b.ssiNumLane = CVN_HELX7100_SSI_ONE_LANE;
+    b.ssiDataRate = static_cast<Corvane::Helx7100::Native::SsiDataRate>(q.dataRate);
+    b.ssiInterfaceRate_Hz = q.interfaceRate;
+    return pair;
+}
+
+TEST(ClockDetermination, TheLvdsRateLimitSteersTheClock) {
+    // An LVDS channel's sampling and interface rates may reach S / 3 with double data rate and
+    // S / 6 with single data rate. Where no clock meets every interface rule, the choice falls
+    // back to no SCIC, then the highest clock.
+    //
+    // At 12 MHz with 60 MHz on the interface (8-bit samples: a 480 MHz clock) between 180 and
+    // 192 MHz: 180 MHz (factor 15, an SCIC of 5) puts the interface rate exactly at S / 3, and
+    // 24 x 180 MHz is 9 x 480 MHz; 192 MHz (factor 16) fails the VCO rule (9.6 x 480 MHz).
+    // At 6 MHz with 30 MHz (240 MHz clock), 180 MHz (factor 30, SCIC 5) puts the interface rate
+    // exactly at S / 6; 186 MHz (factor 31) and 192 MHz (factor 32) fail the VCO rule.
+    // At 25 MHz with 12.5 MHz (16-bit samples, 200 MHz clock) between 150 and 175 MHz: 150 MHz
+    // (factor 6) puts the sampling rate exactly at S / 6; 175 MHz (factor 7, SCIC 7) meets every
+    // rule too but needs the SCIC.
+    // At 30 MHz with 32-bit samples (960 MHz clock) between 100 and 200 MHz: only 120 MHz
+    // (factor 4) meets the VCO rule (3 x 960 MHz), and its S / 6 is 20 MHz, below the rate.
+    struct Case {
+        const char* what;
+        bool rx;
+        uint32_t rate, bandwidth;
+        int format, dataRate;
+        uint32_t interfaceRate, minClock, maxClock;
+        double clock;
+    };
+    const Case cases[] = {
+        {"Rx interface rate at S / 3", true, 12000000, 5000000, 1, 1, 60000000, 180000000, 192000000, 180000000},
+        {"Rx S / 6 below the interface rate", true, 12000000, 5000000, 1, 0, 60000000, 180000000, 192000000, 192000000},
+        {"Tx interface rate at S / 3", false, 12000000, 5000000, 1, 1, 60000000, 180000000, 192000000, 180000000},
+        {"Tx S / 6 below the interface rate", false, 12000000, 5000000, 1, 0, 60000000, 180000000, 192000000,
+         192000000},
+        {"Rx interface rate at S / 6", true, 6000000, 2000000, 1, 0, 30000000, 180000000, 192000000, 180000000},
+        {"Tx interface rate at S / 6", false, 6000000, 2000000, 1, 0, 30000000, 180000000, 192000000, 180000000},
+        {"Rx sampling rate at S / 6", true, 25000000, 4000000, 2, 0, 12500000, 150000000, 175000000, 150000000},
+        {"Rx S / 3 above the rate", true, 30000000, 18000000, 4, 1, 30000000, 100000000, 200000000, 120000000},
+        {"Rx S / 6 below the rate", true, 30000000, 18000000, 4, 0, 30000000, 100000000, 200000000, 180000000},
+        {"Tx S / 6 below the rate", false, 30000000, 18000000, 4, 0, 30000000, 100000000, 200000000, 180000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChannelConfig pair = withInterface(
+            {c.rx, {true, c.rate, c.bandwidth}, CVN_HELX7100_SSI_TYPE_LVDS, c.format, c.dataRate, c.interfaceRate});
+        const ClockResult r = determine(pair, pairConfig({}, {}), criteria(c.minClock, c.maxClock));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.clockA[0], c.clock);
+    }
+}
+
+TEST(ClockDetermination, TheCmosClockMustDivideTheConverterSide) {
+    // 20 MHz with a 2 MHz one-lane CMOS interface: 160 MHz and 180 MHz need no SCIC, 180 MHz
+    // is the choice unless only 160 MHz meets the interface rules. The interface clock (32-bit
+    // samples: 64 MHz, halved with double data rate; 24-bit: 48 MHz) must divide 2 x S on a
+    // receiver and the DAC rate times S on a transmitter.
+    struct Case {
+        const char* what;
+        bool rx;
+        int format, dataRate, dacRate;
+        double clock;
+    };
+    const Case cases[] = {
+        {"Rx: 64 MHz divides 2 x 160 MHz, not 2 x 180 MHz", true, 4, 0, 3, 160000000},
+        {"Tx: 64 MHz divides neither S", false, 4, 0, 1, 180000000},
+        {"Tx: 32 MHz divides 160 MHz", false, 4, 1, 1, 160000000},
+        {"Tx: 48 MHz divides 3 x 160 MHz, not 3 x 180 MHz", false, 3, 0, 3, 160000000},
+        {"Tx: 48 MHz divides neither S", false, 3, 0, 1, 180000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelConfig pair = withInterface(
+            {c.rx, {true, 20000000, 9200000}, CVN_HELX7100_SSI_TYPE_CMOS, c.format, c.dataRate, 2000000});
+        pair.txBlueprint.dacRate = static_cast<Corvane::Helx7100::Native::DacRate>(c.dacRate);
+        const ClockResult r = determine(pair, pairConfig({}, {}), criteria());
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.clockA[0], c.clock);
+    }
 }
 
 TEST(ClockDetermination, LowRateCorrectionsKeepTablesConsistent) {
@@ -183,6 +316,26 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
         bool found = false;
         for (int i = 17; i >= 5 && !found; --i) found = r.tx[0][i] == k;
         EXPECT_TRUE(found) << int(k);
+    }
+}
+
+TEST(ClockDetermination, APreprocessorAboveThreeTakesTheScic) {
+    // The SCIC divides by 2 to 32, so 32 is the largest preprocessor interpolation a chain can
+    // place; anything larger is an input no clock can serve.
+    for (uint8_t k : {4, 31, 32}) {
+        SCOPED_TRACE(int{k});
+        ChannelConfig pre = pairConfig({}, {true, 1920000, 1008000});
+        pre.txPreprocessorInterpolation = k;
+        const ClockResult r = determine(pre, pairConfig({}, {}), criteria(150000000));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.tx[0][10], k);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * 1920000), r.clockA[0]);
+    }
+    for (uint8_t k : {33, 255}) {
+        SCOPED_TRACE(int{k});
+        ChannelConfig pre = pairConfig({}, {true, 1920000, 1008000});
+        pre.txPreprocessorInterpolation = k;
+        EXPECT_EQ(determine(pre, pairConfig({}, {}), criteria(150000000)).status, -3);
     }
 }
 

@@ -101,6 +101,38 @@ TEST(Compensation, UnservableReceiveRequestsGiveNeutralFilters) {
     EXPECT_EQ(helx7200_generate_rx_compmag_filter(&good, nullptr, nullptr), -4);
 }
 
+TEST(Compensation, RequestLimitsIncludeTheirEdges) {
+    // 20 MHz from 180 MHz: the signal band may reach 45 % of the 20 MHz output (an 18 MHz
+    // bandwidth, which the fit cannot flatten: only the ripple warning); with clockDivisorCode 2
+    // the 21-tap filter runs behind the decimate-by-3 at 60 MHz, and the analog corner may reach
+    // 86 % of that, 51.6 MHz.
+    const DesignedPair designed = designPair({20000000, 9200000});
+    ASSERT_EQ(designed.clocks.clockA[0], 180000000.0);
+    ASSERT_EQ(designed.clocks.rx[0][2], 3);
+    const struct {
+        const char* what;
+        uint32_t bandwidth, analog;
+        uint8_t divisorCode;
+        int8_t rx;
+        int32_t tx;
+    } cases[] = {
+        {"band at 45 %", 18000000, 100000000, 1, -1, -1},
+        {"band just beyond", 18000001, 100000000, 1, -4, 1},
+        {"analog corner at 86 %", 9200000, 51600000, 2, 0, 0},
+        {"analog corner just above", 9200000, 51600001, 2, -3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignedPair d = designed;
+        d.configure(2, true, c.divisorCode);
+        d.rx.signalBandwidth_Hz = d.tx.signalBandwidth_Hz = c.bandwidth;
+        d.rx.analogBandwidth_Hz = c.analog;
+        Taps t;
+        EXPECT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), c.rx);
+        EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), c.tx);
+    }
+}
+
 TEST(Compensation, UnservableTransmitRequestsFail) {
     DesignedPair d = designPair({7680000, 4500000});
     std::array<uint8_t, 26> zeroTable{};

@@ -49,6 +49,13 @@ TEST_F(Preprocessor, TakesOverTheHighestStageOfItsFactor) {
     EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 255);
     EXPECT_EQ(path.stages[8], 2);
     EXPECT_EQ(messages(), std::vector<std::string>{error("DataPath", 322, "Unable to set the preprocessor interpolation.")});
+
+    // The search starts at the last stage, entry 17.
+    path = designedTx();
+    path.stages[17] = 2;
+    EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 0);
+    EXPECT_EQ(path.stages[17], 1);
+    EXPECT_EQ(path.stages[12], 2);
 }
 
 TEST_F(Preprocessor, SearchesOnlyEntriesFiveToSeventeen) {

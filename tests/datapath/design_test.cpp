@@ -154,12 +154,18 @@ TEST_F(Design, PreprocessorInterpolationKeepsTheSystemClock) {
     }
 }
 
-TEST_F(Design, A144kHzPreprocessorOfThreeIsRefused) {
-    Helx7100Blueprint b = pairs(144000, 25000);
-    usePreprocessor(b.txChannel[0], 3);
-    EXPECT_EQ(design(b), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              error("FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
+TEST_F(Design, APreprocessorWithoutAStageOfItsFactorIsRefused) {
+    // 144 kHz has no factor 3; no stage of the chip interpolates by 33.
+    struct Case { uint32_t rate, bandwidth; int interpolation; };
+    for (const Case& c : {Case{144000, 25000, 3}, Case{1920000, 1008000, 33}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz by " + std::to_string(c.interpolation));
+        forgetMessages();
+        Helx7100Blueprint b = pairs(c.rate, c.bandwidth);
+        usePreprocessor(b.txChannel[0], c.interpolation);
+        EXPECT_EQ(design(b), -1);
+        EXPECT_EQ(messages(), std::vector<std::string>{error(
+                                  "FilterDesigner", 205, "Sampling rate not possible due to algorithm constraints")});
+    }
 }
 
 // A 144 kHz transmitter beside a 96 kHz one is designed as a 96 kHz channel. With a preprocessor
@@ -203,6 +209,31 @@ TEST_F(Design, AFailedDesignKeepsTheOldTables) {
     EXPECT_EQ(b.rxChannel[0].dataPath.stages[2], 9);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(b.isViable());
+}
+
+TEST_F(Design, TheInterfaceCheckTakesTheVcoOfThePllMode) {
+    // 61.44 MHz runs at 184.32 MHz; 32-bit samples on two LVDS lanes give a 983.04 MHz interface
+    // clock, which divides the VCO at 48 x S (9 times) but not at 24 x S (4.5 times).
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        forgetMessages();
+        Helx7100Blueprint b;
+        request(b.rxChannel[0], 61440000, 38000000);
+        b.rxChannel[0].ssiType = CVN_HELX7100_SSI_TYPE_LVDS;
+        b.rxChannel[0].ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
+        b.rxChannel[0].ssiNumLane = CVN_HELX7100_SSI_TWO_LANES;
+        b.rxChannel[0].ssiDataRate = static_cast<SsiDataRate>(1);
+        b.clockPllMode = static_cast<ClockPllMode>(mode);
+        if (mode == 0) {
+            ASSERT_EQ(design(b), 0) << (messages().empty() ? "" : messages().back());
+            EXPECT_EQ(clockOf(b.rxChannel[0]), 184320000u);
+        } else {
+            EXPECT_EQ(design(b), -1);
+            EXPECT_EQ(messages(), std::vector<std::string>{error(
+                                      "FilterDesigner", 487,
+                                      "SSI clock cannot be generated for the requested Rx1 interface rate.")});
+        }
+    }
 }
 
 TEST_F(Design, DisabledChannelsKeepTheirTables) {

@@ -334,3 +334,68 @@ TEST_F(LoMappingTest, TrackingCalMasks) {
     ASSERT_EQ(bp.SupportedTrackingCalMask_Get(cals), 0);
     EXPECT_EQ(cals.channelMask[0], 0xF80000u);
 }
+
+TEST_F(LoMappingTest, TrackingCalMasksAtTheWideBandThreshold) {
+    // Each 1 MHz rule counts the threshold itself as wide.
+    struct Case {
+        const char* what;
+        uint32_t rx1Bw, rx2Bw, tx2Bw;
+        bool rx1, rx2, tx2;
+        uint32_t want1, want2;
+    };
+    const Case cases[] = {
+        {"Rx2 at 1 MHz", 0, 1000000, 0, false, true, false, 0, 0xF81200},
+        {"Rx2 just below", 0, 999999, 0, false, true, false, 0, 0xF80100},
+        {"Tx2 just below", 0, 0, 999999, false, false, true, 0, 0x380000},
+        {"Tx2 at 1 MHz", 0, 0, 1000000, false, false, true, 0, 0x380003},
+        {"Rx1 at 1 MHz adds the shared bits", 1000000, 500000, 0, true, true, false, 0xF81200, 0xF81300},
+        {"Rx1 just below does not", 999999, 5000000, 0, true, true, false, 0xF80100, 0xF81200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bp = Helx7100Blueprint();
+        enable(c.rx1, c.rx2, false, c.tx2);
+        bp.rxChannel[0].rfChannelBandwidth_Hz = c.rx1Bw;
+        bp.rxChannel[1].rfChannelBandwidth_Hz = c.rx2Bw;
+        bp.txChannel[1].rfChannelBandwidth_Hz = c.tx2Bw;
+        cvn_helx7100_TrackingCals cals{};
+        ASSERT_EQ(bp.SupportedTrackingCalMask_Get(cals), 0);
+        EXPECT_EQ(cals.channelMask[0], c.want1) << std::hex << cals.channelMask[0];
+        EXPECT_EQ(cals.channelMask[1], c.want2) << std::hex << cals.channelMask[1];
+    }
+}
+
+TEST_F(LoMappingTest, ADividedProcessorClockDropsTheSameTrackingBitsOnBothChannels) {
+    // Tx2 in IQ with external loop-back 2 at 5 MHz gives 0x380013, Rx2 at 5 MHz adds 0xF81200;
+    // with both receivers, channel 1 wide (0xF81200) and channel 2 narrow (0xF80100) each get
+    // the shared bits 0x1200. A divided clock clears 0x131F in both masks.
+    struct Case {
+        const char* what;
+        int divisor;
+        bool rx1, rx2, tx2;
+        uint32_t want1, want2;
+    };
+    const Case cases[] = {
+        {"Tx2, undivided", 1, false, false, true, 0, 0x380013},
+        {"Tx2, divided by 2", 2, false, false, true, 0, 0x380000},
+        {"Tx2, divided by 4", 4, false, false, true, 0, 0x380000},
+        {"Rx2 and Tx2, undivided", 1, false, true, true, 0, 0xF81213},
+        {"Rx2 and Tx2, divided by 2", 2, false, true, true, 0, 0xF80000},
+        {"both receivers, undivided", 1, true, true, false, 0xF81200, 0xF81300},
+        {"both receivers, divided by 2", 2, true, true, false, 0xF80000, 0xF80000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bp = Helx7100Blueprint();
+        bp.processorClockDivisor = static_cast<ProcessorClockDivisor>(c.divisor);
+        enable(c.rx1, c.rx2, false, c.tx2);
+        bp.rxChannel[0].rfChannelBandwidth_Hz = 5000000;
+        bp.rxChannel[1].rfChannelBandwidth_Hz = c.rx1 ? 500000 : 5000000;
+        bp.txChannel[1].rfChannelBandwidth_Hz = 5000000;
+        bp.txChannel[1].elbType = static_cast<ElbType>(2);
+        cvn_helx7100_TrackingCals cals{};
+        ASSERT_EQ(bp.SupportedTrackingCalMask_Get(cals), 0);
+        EXPECT_EQ(cals.channelMask[0], c.want1) << std::hex << cals.channelMask[0];
+        EXPECT_EQ(cals.channelMask[1], c.want2) << std::hex << cals.channelMask[1];
+    }
+}
