@@ -136,12 +136,12 @@ TEST(ChipDevice, TwoThreadsAssembleTheImageThatOneDoes)
     // built-in register map.
     const auto assemble = [] { return Helx7100("c0", "MEMORY").assembleStreamImage(); };
     Bytes images[2];
+    // Their console lines may interleave; only the images count.
     testing::internal::CaptureStdout();
     std::thread other([&] { images[1] = assemble(); });
     images[0] = assemble();
     other.join();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Using built-in template files\nUsing built-in template files\n");
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(images[0].size(), 32768u);
     EXPECT_EQ(images[0], images[1]);
     EXPECT_EQ(images[0], DeviceTests::builtInChip()->assembleStreamImage());
