@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -19,7 +20,8 @@ struct AsCode {};
 
 template <typename Record, typename Member, typename Form>
 struct Field {
-  const char* key;
+  // With its length, so that looking a key up in an object compares lengths before bytes.
+  std::string_view key;
   Member Record::*member;
 };
 
