@@ -106,8 +106,9 @@ protected:
     std::string resourceDirectory_;
     std::string deviceDirectory_;
     bool builtInTexts_ = false;
-    SpiRegsNameToAddress spiRegsNameToAddress_;
-    SpiRegsAddressToNames spiRegsAddressToNames_;
+    // Never changed once loaded, so that every device of one register map text can share them.
+    std::shared_ptr<const SpiRegsNameToAddress> spiRegsNameToAddress_;
+    std::shared_ptr<const SpiRegsAddressToNames> spiRegsAddressToNames_;
     std::shared_ptr<StreamSettings> streamSettings_;
 
 private:

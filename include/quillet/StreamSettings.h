@@ -46,8 +46,8 @@ public:
     std::string tempLocation() const;
 
 private:
-    static std::string substituteSymbol(std::string& target, std::string token,
-                                        const std::string& replacement);
+    // Replaces the token, with a "$" added at either end where it has none, in the target.
+    static void substituteSymbol(std::string& target, const std::string& token, const std::string& replacement);
 
     std::string tempLocation_;
     Dictionary dict_;

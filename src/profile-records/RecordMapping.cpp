@@ -57,7 +57,7 @@ Json toOrdered(const nlohmann::json& document) {
     if (from->is_object()) {
       // Keys come unique from the sorted value, so they are appended without a search.
       *to = Json::object();
-      auto& members = static_cast<Json::object_t::Container&>(to->get_ref<Json::object_t&>());
+      auto& members = membersOf(*to);
       const auto& source = from->get_ref<const nlohmann::json::object_t&>();
       members.reserve(source.size());
       for (const auto& member : source) members.emplace_back(member.first, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -19,7 +20,8 @@ struct AsCode {};
 
 template <typename Record, typename Member, typename Form>
 struct Field {
-  const char* key;
+  // With its length, so that looking a key up in an object compares lengths before bytes.
+  std::string_view key;
   Member Record::*member;
 };
 
@@ -30,6 +32,12 @@ constexpr Field<Record, Member, Form> field(const char* key, Member Record::*mem
   if constexpr (std::is_enum_v<Scalar>)
     static_assert(std::is_same_v<std::underlying_type_t<Scalar>, int32_t>, "enumeration codes are 32-bit signed");
   return {key, member};
+}
+
+// An object's members as the plain vector under the ordered map, for members that are unique by
+// construction: appending them there skips the map's search for an existing key.
+inline Json::object_t::Container& membersOf(Json& object) {
+  return static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
 }
 
 // The 64-bit pattern of a JSON number (or boolean, where allowed), before it is cut to a field.
@@ -50,7 +58,9 @@ template <typename T>
 Json writeValue(const T& value) {
   if constexpr (std::is_array_v<T>) {
     Json array = Json::array();
-    for (const auto& element : value) array.push_back(writeValue(element));
+    auto& elements = array.get_ref<Json::array_t&>();
+    elements.reserve(std::extent_v<T>);
+    for (const auto& element : value) elements.push_back(writeValue(element));
     return array;
   } else if constexpr (std::is_enum_v<T>) {
     return static_cast<std::underlying_type_t<T>>(value);
@@ -92,8 +102,12 @@ void readValue(const Json& value, T& target, ByType) {
 
 template <typename Record, typename... Fields>
 void writeRecord(Json& json, const Record& record, const std::tuple<Fields...>& fields) {
+  // Field names are unique, so each member is appended in place: the key operator would search the
+  // members for every key, and an object growing member by member copies the members it holds.
   Json object = Json::object();
-  std::apply([&](const auto&... f) { ((object[f.key] = writeValue(record.*f.member)), ...); }, fields);
+  auto& members = membersOf(object);
+  members.reserve(sizeof...(Fields));
+  std::apply([&](const auto&... f) { (members.emplace_back(f.key, writeValue(record.*f.member)), ...); }, fields);
   json = std::move(object);
 }
 

@@ -42,7 +42,10 @@ std::uint8_t templateVersionPart(const std::string& piece)
 
 }  // namespace
 
-Device::Device() : topLevelInfo_(std::make_shared<TopLevelInfo>())
+Device::Device()
+    : topLevelInfo_(std::make_shared<TopLevelInfo>()),
+      spiRegsNameToAddress_(std::make_shared<const SpiRegsNameToAddress>()),
+      spiRegsAddressToNames_(std::make_shared<const SpiRegsAddressToNames>())
 {
     setTemplateVersion("0.0");
 }
@@ -99,7 +102,7 @@ void Device::assembleProcessor(const std::string& name)
         std::vector<std::uint8_t> header;
         if (name == mainProcessorName_)
             header = packageFinalImageHeader();
-        processor->assembleStreamProcessorFile(source, spiRegsNameToAddress_, streamSettings_, std::move(header));
+        processor->assembleStreamProcessorFile(source, *spiRegsNameToAddress_, streamSettings_, std::move(header));
     } catch (const std::invalid_argument& error) {
         throw std::invalid_argument(std::string(error.what()) + " InstructionLocation - Input filename: " +
                                     processor->processorInputFilename());
@@ -175,8 +178,8 @@ void Device::loadSettings(std::string path)
 std::string Device::replaceRegisterNames(const std::string& text)
 {
     // Longer names first, so that a name holding another is replaced whole.
-    std::vector<std::pair<std::string, std::uint16_t>> registers(spiRegsNameToAddress_.begin(),
-                                                                 spiRegsNameToAddress_.end());
+    std::vector<std::pair<std::string, std::uint16_t>> registers(spiRegsNameToAddress_->begin(),
+                                                                 spiRegsNameToAddress_->end());
     std::sort(registers.begin(), registers.end(), [](const auto& a, const auto& b) {
         return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
     });
@@ -197,8 +200,11 @@ void Device::streamSettings(std::shared_ptr<StreamSettings> settings)
 std::shared_ptr<StreamSettings> Device::streamSettings() const { return streamSettings_; }
 void Device::processors(const ProcessorMap& processors) { processors_ = processors; }
 Device::ProcessorMap Device::processors() const { return processors_; }
-void Device::spiRegsNameToAddress(const SpiRegsNameToAddress& table) { spiRegsNameToAddress_ = table; }
-SpiRegsNameToAddress Device::spiRegsNameToAddress() const { return spiRegsNameToAddress_; }
+void Device::spiRegsNameToAddress(const SpiRegsNameToAddress& table)
+{
+    spiRegsNameToAddress_ = std::make_shared<const SpiRegsNameToAddress>(table);
+}
+SpiRegsNameToAddress Device::spiRegsNameToAddress() const { return *spiRegsNameToAddress_; }
 void Device::useEmbedded(bool value) { useEmbedded_ = value; }
 bool Device::useEmbedded() const { return useEmbedded_; }
 void Device::generateTemplateJson(bool value) { generateTemplateJson_ = value; }

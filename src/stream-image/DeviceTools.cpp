@@ -124,7 +124,7 @@ void Device::assembleStreamProcessorFile(const std::string& sourcePath, const st
     std::vector<std::uint8_t> header;
     if (name == mainProcessorName_)
         header = packageFinalImageHeader();
-    processor->assembleStreamProcessorFile(sourcePath, spiRegsNameToAddress_, streamSettings_, std::move(header));
+    processor->assembleStreamProcessorFile(sourcePath, *spiRegsNameToAddress_, streamSettings_, std::move(header));
     try {
         writeBinaryFile(outputPath, processor->processorImage());
     } catch (const std::exception& error) {
@@ -149,7 +149,7 @@ void Device::disassembleFinalImageFile(const std::string& path)
         const std::uint16_t headerLength = name == mainProcessorName_ ? finalImageHeaderSize_ : 0;
         const std::vector<std::uint8_t> image = readBytes(file, imageBytesAfterHeader(name, headerLength));
         std::cout << name << " processor disassembly information: " << std::endl;
-        processor->disassembleStreamImageFile(image, spiRegsAddressToNames_, headerLength);
+        processor->disassembleStreamImageFile(image, *spiRegsAddressToNames_, headerLength);
     }
 }
 
@@ -164,7 +164,7 @@ void Device::disassembleSingleImageFile(const std::string& path)
     const std::vector<std::uint8_t> image = readBytes(file, imageBytesAfterHeader(name, headerLength));
     file.close();
     std::cout << "Processor name: " << name << std::endl;
-    Utils::mapAt(processors_, name)->disassembleStreamImageFile(image, spiRegsAddressToNames_, headerLength);
+    Utils::mapAt(processors_, name)->disassembleStreamImageFile(image, *spiRegsAddressToNames_, headerLength);
 }
 
 void Device::generateAllInputFiles(const std::string& /*unused*/, const std::string& identifier,

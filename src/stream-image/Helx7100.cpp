@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -77,6 +78,29 @@ std::string defaultResourceDirectory()
     return directory;
 }
 
+// Both tables of one register map text, shared by the devices that read it.
+struct RegisterTables {
+    SpiRegsNameToAddress nameToAddress;
+    SpiRegsAddressToNames addressToNames;
+};
+
+std::shared_ptr<const RegisterTables> readRegisterTables(const std::string& text)
+{
+    auto tables = std::make_shared<RegisterTables>();
+    std::istringstream stream(text);
+    SpiRegs::loadSpiRegs(stream, tables->nameToAddress, tables->addressToNames);
+    return tables;
+}
+
+// Read once per process, since the built-in text never changes and devices only look names up;
+// a register map file is read by every device, as it may have changed in between.
+const std::shared_ptr<const RegisterTables>& builtInRegisterTables()
+{
+    static const std::shared_ptr<const RegisterTables> tables =
+        readRegisterTables(builtInText(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len));
+    return tables;
+}
+
 template <class T>
 bool setIfGiven(Processor& processor, void (Processor::*set)(T), T value)
 {
@@ -142,7 +166,6 @@ void Helx7100::initialize(std::string silicon, std::string resourcePath)
     for (const ProcessorDefaults& entry : kProcessors)
         processorNames_.emplace_back(entry.name);
     builtInTexts_ = false;
-    std::stringstream registerMap;
 
     siliconVersion_ = Utils::toLower(silicon);
     if (siliconVersion_ != "c0" && siliconVersion_ != "b0")
@@ -153,7 +176,6 @@ void Helx7100::initialize(std::string silicon, std::string resourcePath)
     } else if (resourcePath == kBuiltInResources) {
         std::cout << "Using built-in template files" << std::endl;
         builtInTexts_ = true;
-        registerMap << builtInText(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len);
     } else {
         resourceDirectory_ = asmAncestor(resourcePath);
     }
@@ -161,13 +183,17 @@ void Helx7100::initialize(std::string silicon, std::string resourcePath)
     // The caller's spelling of the silicon names the folder and the register map file.
     deviceDirectory_ = Utils::combinePaths({resourceDirectory_, "helx7100", silicon});
     const std::string registerMapPath = Utils::combinePaths({deviceDirectory_, "spi_helx7100_" + silicon + ".tv"});
-    if (!builtInTexts_) {
+    std::shared_ptr<const RegisterTables> registers;
+    if (builtInTexts_) {
+        registers = builtInRegisterTables();
+    } else {
         const std::optional<std::string> text = Utils::readTextFile(registerMapPath);
         if (!text)
             throw std::invalid_argument("Can't open template file!");
-        registerMap << *text;
+        registers = readRegisterTables(*text);
     }
-    SpiRegs::loadSpiRegs(registerMap, spiRegsNameToAddress_, spiRegsAddressToNames_);
+    spiRegsNameToAddress_ = std::shared_ptr<const SpiRegsNameToAddress>(registers, &registers->nameToAddress);
+    spiRegsAddressToNames_ = std::shared_ptr<const SpiRegsAddressToNames>(registers, &registers->addressToNames);
 
     mainProcessorName_ = "main";
     finalImageHeaderSize_ = kFinalImageHeaderSize;

@@ -43,20 +43,28 @@ void TokenReplace::dictErase(std::string token) { dict_.erase(token); }
 
 std::string TokenReplace::replaceTokens(std::string text) const
 {
+    // Every token holds a "$" once normalised, and nothing is replaced before a token matches,
+    // so a text without one comes back as it is: most lines of a stream source have none.
+    if (text.find('$') == std::string::npos)
+        return text;
     for (const auto& [token, replacement] : dict_)
         substituteSymbol(text, token, replacement);
     return text;
 }
 
-std::string TokenReplace::substituteSymbol(std::string& target, std::string token,
-                                           const std::string& replacement)
+void TokenReplace::substituteSymbol(std::string& target, const std::string& token, const std::string& replacement)
 {
-    if (token.empty() || token.front() != '$')
-        token.insert(token.begin(), '$');
-    if (token.back() != '$')
-        token.push_back('$');
-    Utils::replace(target, token, replacement);
-    return target;
+    // Tokens are stored with both dollar signs as a rule; only the others are copied to add them.
+    if (!token.empty() && token.front() == '$' && token.back() == '$') {
+        Utils::replace(target, token, replacement);
+        return;
+    }
+    std::string normalised = token;
+    if (normalised.empty() || normalised.front() != '$')
+        normalised.insert(normalised.begin(), '$');
+    if (normalised.back() != '$')
+        normalised.push_back('$');
+    Utils::replace(target, normalised, replacement);
 }
 
 void TokenReplace::generateStreamFile(const std::string& source) const

@@ -8,6 +8,7 @@
 #include "TxPlacement.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -127,7 +128,10 @@ std::string Profile::Export() const { return ProfileDocument_Print(ToInit()); }
 
 void Profile::Load(const std::string& path) {
     std::ifstream file = InputFile_Open(path, where, 601);
-    const cvn_helx7100_Init init = ProfileDocument_Parse(file);
+    // The whole text first: the JSON library reads a text in memory faster than a file stream.
+    std::ostringstream text;
+    text << file.rdbuf();
+    const cvn_helx7100_Init init = ProfileDocument_Parse(text.str());
 
     // Everything is staged first, so that nothing changes unless the whole load succeeds.
     std::vector<RxChannel> rx = unconfiguredRxChannels();

@@ -90,9 +90,22 @@ TEST_F(ProfileDocument, TextAfterTheDocumentIsIgnored) {
 }
 
 TEST_F(ProfileDocument, MalformedTextFailsWithTheLibrarysParseError) {
-  for (const char* text : {"", "{", "{\"clocks\": }", "[1, 2"}) {
+  // The message the library's own parser gives for the text, from a string and from a stream.
+  const auto parseError = [](auto parse) -> std::string {
+    try {
+      parse();
+    } catch (const nlohmann::json::parse_error& e) {
+      return e.what();
+    }
+    return "no parse error";
+  };
+  for (const char* text : {"", "  ", "{", "{\"clocks\": }", "[1, 2", "{\"rx\": tru}", "\xEF\xBB", "{\"a\": \"\x01\"}"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(ProfileDocument_Parse(std::string(text)), nlohmann::json::parse_error);
+    const std::string expected = parseError([&] { const nlohmann::json parsed = nlohmann::json::parse(text); });
+    EXPECT_EQ(expected.rfind("[json.exception.parse_error.", 0), 0u) << expected;
+    EXPECT_EQ(parseError([&] { ProfileDocument_Parse(std::string(text)); }), expected);
+    std::istringstream stream(text);
+    EXPECT_EQ(parseError([&] { ProfileDocument_Parse(stream); }), expected);
   }
 }
 

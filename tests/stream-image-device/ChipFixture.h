@@ -67,6 +67,8 @@ public:
     std::string mainProcessorName() const { return mainProcessorName_; }
     std::uint16_t finalImageHeaderSize() const { return finalImageHeaderSize_; }
     std::shared_ptr<Corvane::Quillet::TopLevelInfo> topLevelInfo() const { return topLevelInfo_; }
+    const Corvane::Quillet::SpiRegsNameToAddress* nameTable() const { return spiRegsNameToAddress_.get(); }
+    const Corvane::Quillet::SpiRegsAddressToNames* addressTable() const { return spiRegsAddressToNames_.get(); }
     std::shared_ptr<Corvane::Quillet::Processor> processor(const std::string& name) const
     {
         return processors_.at(name);

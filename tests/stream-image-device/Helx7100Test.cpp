@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using Corvane::Quillet::Helx7100;
 using Corvane::Quillet::Helx7100Settings;
+using Corvane::Quillet::SpiRegsNameToAddress;
 using DeviceTests::Bytes;
 using DeviceTests::ChipProbe;
 using DeviceTests::ResourceFolder;
@@ -100,6 +102,49 @@ TEST(ChipDevice, ReadsItsResourcesFromTheAsmAncestorOfTheGivenPath)
     // The nearest "asm" ancestor wins; a deeper given path finds the same folder.
     const ChipProbe deeper("c0", (folder.asmFolder() / "a" / "b" / "c").string());
     EXPECT_EQ(deeper.resourceDirectory(), chip->resourceDirectory());
+}
+
+TEST(ChipDevice, BuiltInDevicesShareOneRegisterMapThatNoneOfThemChanges)
+{
+    const auto first = DeviceTests::builtInChip();
+    const auto second = DeviceTests::builtInChip();
+    EXPECT_EQ(first->nameTable(), second->nameTable());
+    EXPECT_EQ(first->addressTable(), second->addressTable());
+
+    // A name table set on one device is that device's own.
+    first->spiRegsNameToAddress({{"REG_A", 0x000A}});
+    EXPECT_EQ(first->spiRegsNameToAddress(), (SpiRegsNameToAddress{{"REG_A", 0x000A}}));
+    EXPECT_EQ(second->spiRegsNameToAddress().size(), 8524u);
+    EXPECT_EQ(DeviceTests::builtInChip()->spiRegsNameToAddress().size(), 8524u);
+}
+
+TEST(ChipDevice, ReadsTheRegisterMapFileForEveryDevice)
+{
+    TempFolder temp;
+    const ResourceFolder folder(temp.path());
+    const auto before = DeviceTests::folderChip(folder);
+    TestSupport::writeFile((folder.deviceFolder() / "spi_helx7100_c0.tv").string(), "parameter ONLY = 0010\n");
+    const auto after = DeviceTests::folderChip(folder);
+    EXPECT_EQ(before->spiRegsNameToAddress().size(), 8524u);
+    EXPECT_EQ(after->spiRegsNameToAddress(), (SpiRegsNameToAddress{{"ONLY", 0x0010}}));
+    EXPECT_NE(after->nameTable(), DeviceTests::builtInChip()->nameTable());
+}
+
+TEST(ChipDevice, TwoThreadsAssembleTheImageThatOneDoes)
+{
+    // Both threads start on a fresh process, so they also meet at the first reading of the
+    // built-in register map.
+    const auto assemble = [] { return Helx7100("c0", "MEMORY").assembleStreamImage(); };
+    Bytes images[2];
+    // Their console lines may interleave; only the images count.
+    testing::internal::CaptureStdout();
+    std::thread other([&] { images[1] = assemble(); });
+    images[0] = assemble();
+    other.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(images[0].size(), 32768u);
+    EXPECT_EQ(images[0], images[1]);
+    EXPECT_EQ(images[0], DeviceTests::builtInChip()->assembleStreamImage());
 }
 
 TEST(ChipDevice, KeepsTheCallersSpellingOfTheSiliconInItsFolderAndFileNames)

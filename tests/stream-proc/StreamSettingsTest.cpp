@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include <quillet/StreamSettings.h>
+#include <quillet/Utils.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,34 @@ TEST(TokenReplace, EntriesAndReplacement)
     EXPECT_EQ(tokens.replaceTokens("$Y$ $Z$ $W$ Y"), "a [$Z$] w Y");
     tokens.dict({{"", "dollar"}});
     EXPECT_EQ(tokens.replaceTokens("a$b"), "adollarb");
+    EXPECT_EQ(tokens.replaceTokens("ab"), "ab");
+}
+
+TEST(TokenReplace, EntriesApplyOneAfterAnotherInTheDictionarysOrder)
+{
+    // Each case has a result that depends on which entry comes first, so that replacing all
+    // tokens in one scan of the text would differ for one of the two orders.
+    struct Case {
+        TokenReplace::Dictionary entries;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{"$A$", "$B$"}, {"$B$", "b"}}, "x $A$ y"},           // a replacement holding another token
+        {{{"$a$", "1"}, {"$b$", "2"}}, "$a$b$"},               // two tokens sharing a dollar sign
+        {{{"$IfX$", ""}, {"$Delay$", "B8"}}, "$Del$IfX$ay$"},  // a token formed once another is gone
+        {{{"$A$", "$"}, {"$B$", "b"}}, "$A$B$"},               // a replacement that is a dollar sign
+        {{{"A", "$"}, {"$B", "b"}}, "$A$B$"},                  // the same, tokens without dollar signs
+    };
+    for (const Case& c : cases) {
+        TokenReplace tokens;
+        tokens.dict(c.entries);
+        std::string expected = c.text;
+        for (const auto& [token, replacement] : tokens.dict()) {
+            const std::string dollars = (token.front() == '$' ? "" : "$") + token + (token.back() == '$' ? "" : "$");
+            Corvane::Utilities::Utils::replace(expected, dollars, replacement);
+        }
+        EXPECT_EQ(tokens.replaceTokens(c.text), expected) << c.text;
+    }
 }
 
 TEST(TokenReplace, StreamFile)
