@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ConfigLayout.h"
+
 namespace brandel {
 
 namespace {
@@ -36,6 +38,27 @@ private:
 };
 
 const Stage& halfBand(bool narrow) { return fixedStage(narrow ? FixedStage::HalfBandNarrow : FixedStage::HalfBandWide); }
+
+// From entry 5 on both tables hold the same kinds of stage; the receive names serve both.
+static_assert(TxStage::kInterpolateBy2Block30 == RxStage::kDecimateBy2Block25 &&
+              TxStage::kBlock22 == RxStage::kBlock33 && TxStage::kScicBlock32 == RxStage::kScicBlock23 &&
+              TxStage::kInterpolateBy2Block20 == RxStage::kDecimateBy2Block35 &&
+              TxStage::kInterpolateBy3Block10 == RxStage::kDecimateBy3Block45 &&
+              TxStage::kInterpolateBy2Block8 == RxStage::kDecimateBy2Block47);
+
+/// Entries 5 to 17 in chain order: the wide-band halves, block 33 or 22, the SCIC, the
+/// narrow-band halves, a third-band and a last half-band.
+void addFromWideBand(ChainBuilder& b, const uint8_t* table, bool widebandLowPass) {
+    for (std::size_t i = RxStage::kDecimateBy2Block25; i <= RxStage::kDecimateBy2Block31; ++i)
+        b.factorEntry(table[i], 2, halfBand(false));
+    b.factorEntry(table[RxStage::kBlock33], 2,
+                  widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
+    b.scic(table[RxStage::kScicBlock23]);
+    for (std::size_t i = RxStage::kDecimateBy2Block35; i <= RxStage::kDecimateBy2Block43; ++i)
+        b.factorEntry(table[i], 2, halfBand(false));
+    b.factorEntry(table[RxStage::kDecimateBy3Block45], 3, fixedStage(FixedStage::ThirdBand));
+    b.factorEntry(table[RxStage::kDecimateBy2Block47], 2, halfBand(false));
+}
 
 }  // namespace
 
@@ -76,30 +99,29 @@ std::optional<Chain> buildRxChain(const RxChainSpec& spec) {
     chain.front.analogOrder = spec.firstOrderAnalog ? 1 : 2;
     ChainBuilder b(chain);
 
-    if (s[0] == 3 || s[0] == 4 || s[0] == 6) b.add(Stage::cic(kSincOrder, s[0], s[0]));
-    else if (s[0] != 1) return std::nullopt;
-    if (s[1] == 2) {
+    const uint8_t sinc = s[RxStage::kSinc];
+    if (sinc == 3 || sinc == 4 || sinc == 6) b.add(Stage::cic(kSincOrder, sinc, sinc));
+    else if (sinc != 1) return std::nullopt;
+    if (s[RxStage::kHalfBand012] == 2) {
         if (spec.halfBand012 > 2) return std::nullopt;
         b.add(fixedStage(static_cast<FixedStage>(static_cast<int>(FixedStage::HalfBand1Variant0) + spec.halfBand012)));
-    } else if (s[1] != 1) {
+    } else if (s[RxStage::kHalfBand012] != 1) {
         return std::nullopt;
     }
     b.markCompensationSlot();
     const bool lowRateSlot = spec.clockDivisorCode == 2;
-    b.factorEntry(s[2], 3, fixedStage(FixedStage::ThirdBand));
-    if (lowRateSlot && s[2] == 3) b.markCompensationSlot();
-    if (s[3] == 2 && spec.halfBand34 != 3 && spec.halfBand34 != 4) return std::nullopt;
-    b.factorEntry(s[3], 2, halfBand(spec.halfBand34 == 4));
-    if (lowRateSlot && s[2] != 3 && s[3] == 2) b.markCompensationSlot();
-    if (s[4] == 2 && spec.halfBand56 != 5 && spec.halfBand56 != 6) return std::nullopt;
-    b.factorEntry(s[4], 2, halfBand(spec.halfBand56 == 6));
-    if (lowRateSlot && s[2] != 3 && s[3] != 2 && s[4] == 2) b.markCompensationSlot();
-    for (int i = 5; i <= 8; ++i) b.factorEntry(s[i], 2, halfBand(false));
-    b.factorEntry(s[9], 2, spec.widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
-    b.scic(s[10]);
-    for (int i = 11; i <= 15; ++i) b.factorEntry(s[i], 2, halfBand(false));
-    b.factorEntry(s[16], 3, fixedStage(FixedStage::ThirdBand));
-    b.factorEntry(s[17], 2, halfBand(false));
+    const uint8_t by3 = s[RxStage::kDecimateBy3Block15];
+    const uint8_t hb34 = s[RxStage::kHalfBand34];
+    const uint8_t hb56 = s[RxStage::kHalfBand56];
+    b.factorEntry(by3, 3, fixedStage(FixedStage::ThirdBand));
+    if (lowRateSlot && by3 == 3) b.markCompensationSlot();
+    if (hb34 == 2 && spec.halfBand34 != 3 && spec.halfBand34 != 4) return std::nullopt;
+    b.factorEntry(hb34, 2, halfBand(spec.halfBand34 == 4));
+    if (lowRateSlot && by3 != 3 && hb34 == 2) b.markCompensationSlot();
+    if (hb56 == 2 && spec.halfBand56 != 5 && spec.halfBand56 != 6) return std::nullopt;
+    b.factorEntry(hb56, 2, halfBand(spec.halfBand56 == 6));
+    if (lowRateSlot && by3 != 3 && hb34 != 2 && hb56 == 2) b.markCompensationSlot();
+    addFromWideBand(b, s, spec.widebandLowPass);
     if (!b.valid) return std::nullopt;
     return chain;
 }
@@ -114,17 +136,14 @@ std::optional<Chain> buildTxChain(const TxChainSpec& spec) {
     chain.front.analogOrder = 2;
     ChainBuilder b(chain);
 
-    b.factorEntry(t[0], 3,
+    b.factorEntry(t[TxStage::kLastStage], 3,
                   spec.lastStageThirdBand ? fixedStage(FixedStage::DacThirdBand) : Stage::cic(kSinc3Order, 3, 3));
-    if (t[1] != 1) b.add(Stage::cic(2, 2, 1));
+    if (t[TxStage::kSinc2Block42] != 1) b.add(Stage::cic(2, 2, 1));
     b.markCompensationSlot();
-    b.factorEntry(t[2], 3, fixedStage(FixedStage::ThirdBand));
-    for (int i = 3; i <= 8; ++i) b.factorEntry(t[i], 2, halfBand(false));
-    b.factorEntry(t[9], 2, spec.widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
-    b.scic(t[10]);
-    for (int i = 11; i <= 15; ++i) b.factorEntry(t[i], 2, halfBand(false));
-    b.factorEntry(t[16], 3, fixedStage(FixedStage::ThirdBand));
-    b.factorEntry(t[17], 2, halfBand(false));
+    b.factorEntry(t[TxStage::kInterpolateBy3Block40], 3, fixedStage(FixedStage::ThirdBand));
+    b.factorEntry(t[TxStage::kInterpolateBy2Block38], 2, halfBand(false));
+    b.factorEntry(t[TxStage::kInterpolateBy2Block36], 2, halfBand(false));
+    addFromWideBand(b, t, spec.widebandLowPass);
     if (!b.valid) return std::nullopt;
     return chain;
 }

@@ -24,16 +24,6 @@ int8_t fail(const std::string& text, int32_t line) {
     return -1;
 }
 
-// Stage entries the design reads or writes beyond the rate-change factors 2 to 17.
-constexpr std::size_t kSincStage = 19;
-constexpr std::size_t kHalfBandVariantStage = 20;
-constexpr std::size_t kHalfBand34Stage = 21;
-constexpr std::size_t kHalfBand56Stage = 22;
-constexpr std::size_t kRxWidebandStage = 23;
-constexpr std::size_t kTxLastStageVariant = 19;
-constexpr std::size_t kTxStage20 = 20;
-constexpr std::size_t kTxWidebandStage = 21;
-
 constexpr uint32_t kFixedValue = 100000000;
 constexpr uint8_t kFixedCode = 2;
 constexpr uint32_t kLowIfBandwidthBelow_Hz = 1000000;
@@ -43,6 +33,8 @@ constexpr uint32_t kRate96k = 96000;
 constexpr uint32_t kRate144k = 144000;
 constexpr uint32_t kLowRates[] = {24000, 48000, kRate96k, kRate144k};
 
+/// A factor entry and its value; the factor entries of both tables line up, so one list serves
+/// either direction.
 struct Correction {
     uint8_t index, value;
 };
@@ -87,11 +79,12 @@ void applyCorrections(const Correction (&list)[N], TxDataPath<unsigned char>& pa
     for (const Correction& c : list) path.overrideInterpolationValue(c.index, c.value);
 }
 
-/// The low-rate correction of one enabled channel, as requested.
+/// The low-rate correction of one enabled channel, as requested. A 96 kHz design that bypasses
+/// the by-3 stage `by3Stage` needs none.
 template <typename Path>
-void correctLowRate(const ChannelBlueprint& requested, Path& path) {
+void correctLowRate(const ChannelBlueprint& requested, Path& path, std::size_t by3Stage) {
     if (!requested.enabled) return;
-    if (requested.samplingRate_Hz == kRate96k && path.stages[16] != 1) applyCorrections(k96kHzList, path);
+    if (requested.samplingRate_Hz == kRate96k && path.stages[by3Stage] != 1) applyCorrections(k96kHzList, path);
     if (requested.samplingRate_Hz == kRate144k) applyCorrections(k144kHzList, path);
 }
 
@@ -135,11 +128,11 @@ void describePair(ChannelConfig& c, const RxChannelBlueprint& rx, const TxChanne
     c.txBandwidth_Hz = tx.rfChannelBandwidth_Hz;
     c.rxSamplingRate_Hz = rx.samplingRate_Hz;
     c.txSamplingRate_Hz = tx.samplingRate_Hz;
-    c.rxSincCode = rx.dataPath.stages[kSincStage];
-    c.rxHalfBandVariant = rx.dataPath.stages[kHalfBandVariantStage];
-    c.txLastStageVariant = tx.dataPath.stages[kTxLastStageVariant];
-    c.txStage20Set = tx.dataPath.stages[kTxStage20] != 0;
-    c.txDirectFmFsk = tx.dataPath.stages[kDirectFmFskStage] != 0;
+    c.rxSincCode = rx.dataPath.stages[RxStage::kSincCode];
+    c.rxHalfBandVariant = rx.dataPath.stages[RxStage::kHalfBand012Variant];
+    c.txLastStageVariant = tx.dataPath.stages[TxStage::kLastStageVariant];
+    c.txStage20Set = tx.dataPath.stages[TxStage::kDesignInput] != 0;
+    c.txDirectFmFsk = tx.dataPath.stages[TxStage::kDirectFmFsk] != 0;
     c.rxLowIf = lowIf(rx);
     c.fixedCodeA = kFixedCode;
     c.fixedCodeB = kFixedCode;
@@ -296,11 +289,11 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
         ClockSummary& s = summaries[n];
         s.clockResultA = clockA[n];
         s.clockResultB = clockB[n];
-        s.rxDataPath.stages[kHalfBand34Stage] = halfBand34[n];
-        s.rxDataPath.stages[kHalfBand56Stage] = halfBand56[n];
-        s.rxDataPath.stages[kRxWidebandStage] = rxWideband[n];
-        s.txDataPath.stages[kTxWidebandStage] = txWideband[n];
-        s.txDataPath.stages[kDirectFmFskStage] = configs[n].txDirectFmFsk;
+        s.rxDataPath.stages[RxStage::kHalfBand34Variant] = halfBand34[n];
+        s.rxDataPath.stages[RxStage::kHalfBand56Variant] = halfBand56[n];
+        s.rxDataPath.stages[RxStage::kWidebandFilterSelect] = rxWideband[n];
+        s.txDataPath.stages[TxStage::kWidebandFilterSelect] = txWideband[n];
+        s.txDataPath.stages[TxStage::kDirectFmFsk] = configs[n].txDirectFmFsk;
         if (const uint8_t status = s.txDataPath.PreprocessorInterpolation_Set(configs[n].txPreprocessorInterpolation)) {
             return static_cast<int8_t>(status);
         }
@@ -308,8 +301,8 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
 
     if (lowRateDesign) {
         for (int n = 0; n < 2; ++n) {
-            correctLowRate(blueprint.rxChannel[n], summaries[n].rxDataPath);
-            correctLowRate(blueprint.txChannel[n], summaries[n].txDataPath);
+            correctLowRate(blueprint.rxChannel[n], summaries[n].rxDataPath, RxStage::kDecimateBy3Block45);
+            correctLowRate(blueprint.txChannel[n], summaries[n].txDataPath, TxStage::kInterpolateBy3Block10);
         }
         return 0;
     }
@@ -320,9 +313,9 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
         RxDataPath<unsigned char>& rxPath = summaries[n].rxDataPath;
         applyCorrections(k9600kHzPairList, rxPath);
         applyCorrections(k9600kHzPairList, summaries[n].txDataPath);
-        rxPath.stages[kHalfBand34Stage] = 3;
-        rxPath.stages[kHalfBand56Stage] = 5;
-        rxPath.stages[kRxWidebandStage] = 1;
+        rxPath.stages[RxStage::kHalfBand34Variant] = 3;
+        rxPath.stages[RxStage::kHalfBand56Variant] = 5;
+        rxPath.stages[RxStage::kWidebandFilterSelect] = 1;
     }
     return 0;
 }

@@ -238,42 +238,48 @@ int8_t RxChannel::DataPath_Set(RxDataPath<unsigned char> path) {
                   {3, CVN_HELX7100_RX_SINC_MUX_FACTOR_3},
                   {4, CVN_HELX7100_RX_SINC_MUX_FACTOR_4},
                   {6, CVN_HELX7100_RX_SINC_MUX_FACTOR_6}},
-                 s[0], dp.rxSincHBTop.sincMux)) {
+                 s[RxStage::kSinc], dp.rxSincHBTop.sincMux)) {
         return refuse("Unrecognized sincMux value", 537);
     }
-    if (s[1] != 2) {
+    if (s[RxStage::kHalfBand012] != 2) {
         dp.rxSincHBTop.hbMux = CVN_HELX7100_RX_HB_MUX_OFF;
     } else if (!mapCode({{0, CVN_HELX7100_RX_HB_MUX_HB0},
                          {1, CVN_HELX7100_RX_HB_MUX_HB1},
                          {2, CVN_HELX7100_RX_HB_MUX_HB2}},
-                        s[20], dp.rxSincHBTop.hbMux)) {
+                        s[RxStage::kHalfBand012Variant], dp.rxSincHBTop.hbMux)) {
         return refuse("Unrecognized hb012 value", 555);
     }
 
     cvn_helx7100_RxDecTop& dec = dp.rxDecTop;
-    dec.decBy3Blk15En = decimates(s[2]);
-    if (!selectHalfBand(s[3], s[21], 3, dec.decBy2Hb3Blk17p1En, dec.decBy2Hb4Blk17p2En)) {
+    dec.decBy3Blk15En = decimates(s[RxStage::kDecimateBy3Block15]);
+    if (!selectHalfBand(s[RxStage::kHalfBand34], s[RxStage::kHalfBand34Variant], 3, dec.decBy2Hb3Blk17p1En,
+                        dec.decBy2Hb4Blk17p2En)) {
         return refuse("Unrecognized hb34 value", 578);
     }
-    if (!selectHalfBand(s[4], s[22], 5, dec.decBy2Hb5Blk19p1En, dec.decBy2Hb6Blk19p2En)) {
+    if (!selectHalfBand(s[RxStage::kHalfBand56], s[RxStage::kHalfBand56Variant], 5, dec.decBy2Hb5Blk19p1En,
+                        dec.decBy2Hb6Blk19p2En)) {
         return refuse("Unrecognized hb56 value", 595);
     }
 
     cvn_helx7100_RxWbDecTop& wb = dp.rxWbDecTop;
-    wb.decBy2Blk25En = decimates(s[5]);
-    wb.decBy2Blk27En = decimates(s[6]);
-    wb.decBy2Blk29En = decimates(s[7]);
-    wb.decBy2Blk31En = decimates(s[8]);
-    // Stage 9 runs either the half-band of block 33 or the wide-band low-pass filter.
-    wb.decBy2Blk33En = s[9] == 2 && s[RxDataPath<unsigned char>::kWidebandFilterStage] == 1;
-    wb.wbLpfBlk33p1En = s[9] == 2 && s[RxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    wb.decBy2Blk25En = decimates(s[RxStage::kDecimateBy2Block25]);
+    wb.decBy2Blk27En = decimates(s[RxStage::kDecimateBy2Block27]);
+    wb.decBy2Blk29En = decimates(s[RxStage::kDecimateBy2Block29]);
+    wb.decBy2Blk31En = decimates(s[RxStage::kDecimateBy2Block31]);
+    // Block 33 runs either as a half-band or as the wide-band low-pass filter.
+    const bool block33 = s[RxStage::kBlock33] == 2;
+    wb.decBy2Blk33En = block33 && s[RxStage::kWidebandFilterSelect] == 1;
+    wb.wbLpfBlk33p1En = block33 && s[RxStage::kWidebandFilterSelect] == 2;
 
     cvn_helx7100_RxNbDecTop& nb = dp.rxNbDecTop;
-    nb.scicBlk23DivFactor = s[10];
-    nb.scicBlk23En = decimates(s[10]);
+    nb.scicBlk23DivFactor = s[RxStage::kScicBlock23];
+    nb.scicBlk23En = decimates(s[RxStage::kScicBlock23]);
+    // Blocks 35 to 47 follow the SCIC in table order.
     uint8_t* const narrowBand[] = {&nb.decBy2Blk35En, &nb.decBy2Blk37En, &nb.decBy2Blk39En, &nb.decBy2Blk41En,
                                    &nb.decBy2Blk43En, &nb.decBy3Blk45En, &nb.decBy2Blk47En};
-    for (std::size_t i = 0; i < std::size(narrowBand); ++i) *narrowBand[i] = decimates(s[11 + i]);
+    for (std::size_t i = 0; i < std::size(narrowBand); ++i) {
+        *narrowBand[i] = decimates(s[RxStage::kDecimateBy2Block35 + i]);
+    }
     return 0;
 }
 

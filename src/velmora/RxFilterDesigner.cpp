@@ -38,10 +38,10 @@ int8_t RxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(
     config.highPerformanceAdc = adcType == CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE;
     config.firstOrderAnalogFilter = order == AnalogFilterOrder_1;
     config.dataPath = s.data();
-    config.halfBand012Variant = bandwidth == AnalogFilterBandwidth_Channel ? s[20] : 2;
-    config.halfBand34Variant = s[21];
-    config.halfBand56Variant = s[22];
-    config.widebandLowPass = s[RxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    config.halfBand012Variant = bandwidth == AnalogFilterBandwidth_Channel ? s[RxStage::kHalfBand012Variant] : 2;
+    config.halfBand34Variant = s[RxStage::kHalfBand34Variant];
+    config.halfBand56Variant = s[RxStage::kHalfBand56Variant];
+    config.widebandLowPass = s[RxStage::kWidebandFilterSelect] == 2;
     config.clockDivisorCode = divisor == SystemClockDivisor_1 || divisor == SystemClockDivisor_2 ? 2 : 1;
     return 0;
 }

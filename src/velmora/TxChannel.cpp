@@ -184,8 +184,8 @@ int8_t TxChannel::DataPath_Set(TxDataPath<unsigned char> path) {
     cvn_helx7100_TxNbIntTop& nb = dp.txNbIntTop;
 
     const VariantStage variantStages[] = {
-        {0, 3, 19, top.interpBy3Blk44p1En, top.sinc3Blk44En},
-        {9, 2, 21, wb.txWbLpfBlk22p1En, wb.txInterpBy2Blk22En},
+        {TxStage::kLastStage, 3, TxStage::kLastStageVariant, top.interpBy3Blk44p1En, top.sinc3Blk44En},
+        {TxStage::kBlock22, 2, TxStage::kWidebandFilterSelect, wb.txWbLpfBlk22p1En, wb.txInterpBy2Blk22En},
     };
     for (const VariantStage& v : variantStages) {
         v.variant2 = v.variant1 = 0;
@@ -199,15 +199,25 @@ int8_t TxChannel::DataPath_Set(TxDataPath<unsigned char> path) {
         std::size_t stage;
         uint8_t& enable;
     } stageEnables[] = {
-        {1, top.sinc2Blk42En},         {2, top.interpBy3Blk40En},     {3, top.interpBy2Blk38En},
-        {4, top.interpBy2Blk36En},     {5, wb.txInterpBy2Blk30En},    {6, wb.txInterpBy2Blk28En},
-        {7, wb.txInterpBy2Blk26En},    {8, wb.txInterpBy2Blk24En},    {10, nb.txScicBlk32En},
-        {11, nb.txInterpBy2Blk20En},   {12, nb.txInterpBy2Blk18En},   {13, nb.txInterpBy2Blk16En},
-        {14, nb.txInterpBy2Blk14En},   {15, nb.txInterpBy2Blk12En},   {16, nb.txInterpBy3Blk10En},
-        {17, nb.txInterpBy2Blk8En},
+        {TxStage::kSinc2Block42, top.sinc2Blk42En},
+        {TxStage::kInterpolateBy3Block40, top.interpBy3Blk40En},
+        {TxStage::kInterpolateBy2Block38, top.interpBy2Blk38En},
+        {TxStage::kInterpolateBy2Block36, top.interpBy2Blk36En},
+        {TxStage::kInterpolateBy2Block30, wb.txInterpBy2Blk30En},
+        {TxStage::kInterpolateBy2Block28, wb.txInterpBy2Blk28En},
+        {TxStage::kInterpolateBy2Block26, wb.txInterpBy2Blk26En},
+        {TxStage::kInterpolateBy2Block24, wb.txInterpBy2Blk24En},
+        {TxStage::kScicBlock32, nb.txScicBlk32En},
+        {TxStage::kInterpolateBy2Block20, nb.txInterpBy2Blk20En},
+        {TxStage::kInterpolateBy2Block18, nb.txInterpBy2Blk18En},
+        {TxStage::kInterpolateBy2Block16, nb.txInterpBy2Blk16En},
+        {TxStage::kInterpolateBy2Block14, nb.txInterpBy2Blk14En},
+        {TxStage::kInterpolateBy2Block12, nb.txInterpBy2Blk12En},
+        {TxStage::kInterpolateBy3Block10, nb.txInterpBy3Blk10En},
+        {TxStage::kInterpolateBy2Block8, nb.txInterpBy2Blk8En},
     };
     for (const auto& e : stageEnables) e.enable = t[e.stage] != 1;
-    nb.txScicBlk32DivFactor = t[10];
+    nb.txScicBlk32DivFactor = t[TxStage::kScicBlock32];
     return 0;
 }
 

@@ -13,8 +13,8 @@ int8_t TxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(tx_mag_comp
     config.signalBandwidth_Hz = profile.primarySigBandwidth_Hz;
     config.dacClock_Hz = channel->dacClock_kHz * 1000;
     config.dataPath = t.data();
-    config.lastStageInterpolateBy3 = t[19] >= 2;
-    config.widebandLowPass = t[TxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    config.lastStageInterpolateBy3 = t[TxStage::kLastStageVariant] >= 2;
+    config.widebandLowPass = t[TxStage::kWidebandFilterSelect] == 2;
     config.fixedOne = 1;
     config.lowRate = channel->samplingRate_Hz < 1000000;
     return 0;

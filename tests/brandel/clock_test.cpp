@@ -25,20 +25,21 @@ void apply(std::array<uint8_t, N>& t, const Corrections& list) {
 
 /// The designed receive table decimates the ADC clock (2 x sinc code x S) down to the rate, and
 /// the chain it describes holds the signal band.
-void expectReceiveChain(const std::array<uint8_t, 24>& t, double s, uint32_t rate, uint32_t bandwidth) {
-    EXPECT_EQ(t[0], 6);
-    EXPECT_EQ(t[1], 2);
-    EXPECT_EQ(t[19], 6);
-    EXPECT_EQ(t[20], 1);
-    EXPECT_TRUE(t[21] == 3 || t[21] == 4);
-    EXPECT_TRUE(t[22] == 5 || t[22] == 6);
-    EXPECT_EQ(t[23], 1);
+void expectReceiveChain(const RxTable& t, double s, uint32_t rate, uint32_t bandwidth) {
+    EXPECT_EQ(t[RxStage::kSinc], 6);
+    EXPECT_EQ(t[RxStage::kHalfBand012], 2);
+    EXPECT_EQ(t[RxStage::kSincCode], 6);
+    EXPECT_EQ(t[RxStage::kHalfBand012Variant], 1);
+    const uint8_t hb34 = t[RxStage::kHalfBand34Variant], hb56 = t[RxStage::kHalfBand56Variant];
+    EXPECT_TRUE(hb34 == 3 || hb34 == 4);
+    EXPECT_TRUE(hb56 == 5 || hb56 == 6);
+    EXPECT_EQ(t[RxStage::kWidebandFilterSelect], 1);
     EXPECT_EQ(static_cast<double>(stageProduct(t) * rate), s);
     brandel::RxChainSpec spec;
     spec.adcClock_Hz = 12.0 * s;
     spec.stages = t.data();
-    spec.halfBand34 = t[21];
-    spec.halfBand56 = t[22];
+    spec.halfBand34 = hb34;
+    spec.halfBand56 = hb56;
     const auto chain = brandel::buildRxChain(spec);
     ASSERT_TRUE(chain);
     EXPECT_DOUBLE_EQ(chain->rateAt(chain->stages.size()), rate);
@@ -60,18 +61,21 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
         EXPECT_EQ(r.clockA[1], s);
         expectReceiveChain(r.rx[0], s, q.rate, q.bandwidth);
         EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * q.rate), s);
-        EXPECT_EQ(r.tx[0][0], q.bandwidth >= 1000000 ? 3 : 1);
-        EXPECT_EQ(r.tx[0][19], q.bandwidth >= 1000000 ? 2 : 0);
-        EXPECT_EQ(r.tx[0][21], 1);
-        EXPECT_EQ(r.tx[0][24], 0);
+        EXPECT_EQ(r.tx[0][TxStage::kLastStage], q.bandwidth >= 1000000 ? 3 : 1);
+        EXPECT_EQ(r.tx[0][TxStage::kLastStageVariant], q.bandwidth >= 1000000 ? 2 : 0);
+        EXPECT_EQ(r.tx[0][TxStage::kWidebandFilterSelect], 1);
+        EXPECT_EQ(r.tx[0][TxStage::kDirectFmFsk], 0);
         // The transmitter's loop-back receivers decimate through its stages.
-        std::array<uint8_t, 24> loopBack{6, 2};
-        std::copy(r.tx[0].begin() + 2, r.tx[0].begin() + 19, loopBack.begin() + 2);
-        loopBack[19] = 6;
-        loopBack[20] = 2;
-        loopBack[21] = 3;
-        loopBack[22] = 5;
-        loopBack[23] = 1;
+        RxTable loopBack{};
+        loopBack[RxStage::kSinc] = 6;
+        loopBack[RxStage::kHalfBand012] = 2;
+        std::copy(r.tx[0].begin() + kFirstFactorStage, r.tx[0].begin() + RxStage::kUnused + 1,
+                  loopBack.begin() + kFirstFactorStage);
+        loopBack[RxStage::kSincCode] = 6;
+        loopBack[RxStage::kHalfBand012Variant] = 2;
+        loopBack[RxStage::kHalfBand34Variant] = 3;
+        loopBack[RxStage::kHalfBand56Variant] = 5;
+        loopBack[RxStage::kWidebandFilterSelect] = 1;
         brandel::RxChainSpec spec;
         spec.adcClock_Hz = 12.0 * s;
         spec.stages = loopBack.data();
@@ -79,8 +83,8 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
         const auto chain = brandel::buildRxChain(spec);
         ASSERT_TRUE(chain);
         EXPECT_TRUE(brandel::holdsPassBand(*chain, q.bandwidth / 2.0, 0.2));
-        EXPECT_EQ(r.rx[1], (std::array<uint8_t, 24>{}));
-        EXPECT_EQ(r.tx[1], (std::array<uint8_t, 26>{}));
+        EXPECT_EQ(r.rx[1], RxTable{});
+        EXPECT_EQ(r.tx[1], TxTable{});
     }
 }
 
@@ -95,14 +99,15 @@ TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
         ASSERT_EQ(r.status, 0) << c.rate;
         EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
     }
-    EXPECT_EQ(determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria()).rx[0][10], 1);
+    const ClockResult noScic = determine(pairConfig({true, 20000000, 5400000}, {}), pairConfig({}, {}), criteria());
+    EXPECT_EQ(noScic.rx[0][RxStage::kScicBlock23], 1);
 
     // Nothing enabled: the highest clock, no table designed.
     const ClockResult none = determine(pairConfig({}, {}), pairConfig({}, {}), criteria(160000000, 199999999));
     ASSERT_EQ(none.status, 0);
     EXPECT_EQ(none.clockA[0], 199999995);
-    EXPECT_EQ(none.rx[0][2], 0);
-    EXPECT_EQ(none.tx[1][2], 0);
+    EXPECT_EQ(none.rx[0][kFirstFactorStage], 0);
+    EXPECT_EQ(none.tx[1][kFirstFactorStage], 0);
 }
 
 TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
@@ -125,7 +130,7 @@ TEST(ClockDetermination, LowRateCorrectionsKeepTablesConsistent) {
     ClockResult r = determine(first, second, criteria());
     ASSERT_EQ(r.status, 0);
     const uint64_t s = static_cast<uint64_t>(r.clockA[0]);
-    ASSERT_NE(r.rx[0][16], 1);  // the engine's 96 kHz list applies
+    ASSERT_NE(r.rx[0][RxStage::kDecimateBy3Block45], 1);  // the engine's 96 kHz list applies
     apply(r.rx[0], k96kList);
     apply(r.tx[0], k96kList);
     apply(r.rx[1], k144kList);
@@ -172,7 +177,7 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
     ClockResult r = determine(fm, pairConfig({}, {}), criteria(40000000));
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.clockA[0], 46080000);
-    EXPECT_EQ(r.tx[0][24], 1);
+    EXPECT_EQ(r.tx[0][TxStage::kDirectFmFsk], 1);
     EXPECT_EQ(stageProduct(r.tx[0]), 1920u);
 
     for (uint8_t k : {2, 3, 5}) {
@@ -181,16 +186,17 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
         r = determine(pre, pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0) << int(k);
         bool found = false;
-        for (int i = 17; i >= 5 && !found; --i) found = r.tx[0][i] == k;
+        for (std::size_t i = kLastFactorStage; i >= TxStage::kInterpolateBy2Block30 && !found; --i)
+            found = r.tx[0][i] == k;
         EXPECT_TRUE(found) << int(k);
     }
 }
 
-/// The engine's preprocessor step: the highest entry of 5 to 17 with the factor hands it to
-/// entry 25.
-bool takePreprocessor(std::array<uint8_t, 26>& t, uint8_t k) {
-    t[25] = k;
-    for (int i = 17; i >= 5; --i)
+/// The engine's preprocessor step: the highest factor entry from block 30 on with the factor
+/// hands it to the preprocessor.
+bool takePreprocessor(TxTable& t, uint8_t k) {
+    t[TxStage::kPreprocessorInterpolation] = k;
+    for (std::size_t i = kLastFactorStage; i >= TxStage::kInterpolateBy2Block30; --i)
         if (t[i] == k) return t[i] = 1, true;
     return k == 1;
 }
@@ -204,8 +210,9 @@ TEST(ClockDetermination, PreprocessorSurvivesTheLowRateCorrections) {
         ASSERT_EQ(r.status, 0);
         ASSERT_TRUE(takePreprocessor(r.tx[0], k));
         if (rate == 144000) apply(r.tx[0], k144kList);
-        else if (r.tx[0][16] != 1) apply(r.tx[0], k96kList);
-        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][25] * rate), r.clockA[0]);
+        else if (r.tx[0][TxStage::kInterpolateBy3Block10] != 1) apply(r.tx[0], k96kList);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][TxStage::kPreprocessorInterpolation] * rate),
+                  r.clockA[0]);
     }
     ChannelConfig pair = pairConfig({}, {true, 144000, 25000});
     pair.txPreprocessorInterpolation = 3;  // 1280 has no factor 3
