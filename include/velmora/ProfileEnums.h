@@ -176,12 +176,16 @@ enum cvn_helx7100_SsiType : int32_t {
 enum cvn_helx7100_SsiDataFormat : int32_t {
   CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY = 2,
   CVN_HELX7100_SSI_FORMAT_12_BIT_IQ = 3,
-  CVN_HELX7100_SSI_FORMAT_LOOPBACK_RX = 4,  // the format the loop-back receivers use
+  CVN_HELX7100_SSI_FORMAT_16_BIT_IQ = 4,
+  // Receive-only formats, by bits per sample.
+  CVN_HELX7100_SSI_FORMAT_RX_ONLY_32_BIT = 5,
+  CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT = 6,
 };
 
 enum cvn_helx7100_SsiNumLane : int32_t {
   CVN_HELX7100_SSI_ONE_LANE = 0,
   CVN_HELX7100_SSI_TWO_LANES = 1,
+  CVN_HELX7100_SSI_FOUR_LANES = 2,
 };
 
 enum cvn_helx7100_SsiStrobeType : int32_t {};

@@ -35,22 +35,34 @@ const RxPort* findRxPort(cvn_common_Port port) {
     return nullptr;
 }
 
+using Format = cvn_helx7100_SsiDataFormat;
+using Lanes = cvn_helx7100_SsiNumLane;
+
 // One SSI rule: for the given type, a combination that `fails` is refused with the text.
 struct SsiRule {
-    int32_t type;
-    bool (*fails)(int32_t format, int32_t lanes);
+    cvn_helx7100_SsiType type;
+    bool (*fails)(Format format, Lanes lanes);
     int32_t line;
     const char* text;
 };
 
 const SsiRule kSsiRules[] = {
-    {2, [](int32_t f, int32_t) { return f < 3 || f > 6; }, 171,
-     "LVDS must have a data format of 16-bit or 12-bit I/Q data."},
-    {2, [](int32_t, int32_t l) { return l != 1; }, 176, "LVDS must have number of lanes set to 2."},
-    {1, [](int32_t f, int32_t) { return f == 3; }, 184, "CMOS cannot have a data format of 12-bit I/Q data."},
-    {1, [](int32_t, int32_t l) { return l == 1; }, 189, "CMOS cannot have number of lanes set to 2."},
-    {1, [](int32_t f, int32_t l) { return f == 2 && l != 0; }, 196,
-     "CMOS must have number of lanes set to 1 if data format is 16-bit I only data."},
+    {CVN_HELX7100_SSI_TYPE_LVDS,
+     [](Format f, Lanes) {
+         return f < CVN_HELX7100_SSI_FORMAT_12_BIT_IQ || f > CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT;
+     },
+     171, "LVDS must have a data format of 16-bit or 12-bit I/Q data."},
+    {CVN_HELX7100_SSI_TYPE_LVDS, [](Format, Lanes l) { return l != CVN_HELX7100_SSI_TWO_LANES; }, 176,
+     "LVDS must have number of lanes set to 2."},
+    {CVN_HELX7100_SSI_TYPE_CMOS, [](Format f, Lanes) { return f == CVN_HELX7100_SSI_FORMAT_12_BIT_IQ; }, 184,
+     "CMOS cannot have a data format of 12-bit I/Q data."},
+    {CVN_HELX7100_SSI_TYPE_CMOS, [](Format, Lanes l) { return l == CVN_HELX7100_SSI_TWO_LANES; }, 189,
+     "CMOS cannot have number of lanes set to 2."},
+    {CVN_HELX7100_SSI_TYPE_CMOS,
+     [](Format f, Lanes l) {
+         return f == CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY && l != CVN_HELX7100_SSI_ONE_LANE;
+     },
+     196, "CMOS must have number of lanes set to 1 if data format is 16-bit I only data."},
 };
 
 }  // namespace
@@ -62,8 +74,8 @@ int Decode::ChannelNumberToIndex(cvn_common_ChannelNumber channel) {
 }
 
 unsigned int Decode::LoSelToIndex(cvn_helx7100_LoSel lo) {
-    if (lo == 1) return 0;
-    if (lo == 2) return 1;
+    if (lo == CVN_HELX7100_LO_SEL_LO1) return 0;
+    if (lo == CVN_HELX7100_LO_SEL_LO2) return 1;
     ErrorHandler::CacheAndThrowError("Unsupported cvn_helx7100_LoSel_e", kWhere, 153);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -148,7 +149,7 @@ constexpr uint64_t kLvdsClockLimit_Hz = 1000000000;
 
 uint64_t ssiBits(cvn_helx7100_SsiDataFormat format) {
     static const uint64_t kBits[] = {2, 8, 16, 24, 32, 32, 64};
-    if (format < 0 || format > 6) {
+    if (format < 0 || static_cast<std::size_t>(format) >= std::size(kBits)) {
         ErrorHandler::CacheAndThrowError("Unrecognized SSI data format.", "src/velmora/Blueprint", 191);
     }
     return kBits[format];
@@ -183,12 +184,13 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
     const std::string noClock = "SSI clock cannot be generated for the requested " + channel + " interface rate.";
     const uint64_t clock = ssiClock(c);
     if (c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS) {
-        const uint64_t effective = c.ssiDataRate == 1 ? clock / 2 : clock;
+        const uint64_t effective = c.ssiDataRate == SsiDataRate_Double ? clock / 2 : clock;
         if (effective > kCmosClockLimit_Hz) {
             return fail("CMOS SSI interface requested for " + channel + " cannot exceed 80000000.", lines.cmosLimit);
         }
         if (!divides(effective, cmosBase)) return fail(noClock, lines.cmosClock);
-        if (lines.receive && c.ssiDataFormat == 6 && c.ssiNumLane == 2) {
+        if (lines.receive && c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT &&
+            c.ssiNumLane == CVN_HELX7100_SSI_FOUR_LANES) {
             return fail("The SSI data format requested for " + channel + "does not support 4-lane interface.", 475);
         }
     } else if (c.ssiType == CVN_HELX7100_SSI_TYPE_LVDS) {
@@ -197,12 +199,14 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
         }
         if (!divides(clock, vco)) return fail(noClock, lines.lvdsClock);
         uint32_t limit = systemClock / 3;
-        if (c.ssiDataRate == 0) limit /= 2;
+        if (c.ssiDataRate == SsiDataRate_Single) limit /= 2;
         const std::string tooSlow = "SSI configuration requested " + channel + " is not fast enough to support the requested ";
         if (c.samplingRate_Hz > limit) return fail(tooSlow + "sampling rate.", lines.lvdsSamplingRate);
         if (c.ssiInterfaceRate_Hz > limit) return fail(tooSlow + "interface rate.", lines.lvdsInterfaceRate);
     }
-    if (!lines.receive && (c.ssiDataFormat == 5 || c.ssiDataFormat == 6)) {
+    const bool receiveOnly = c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_32_BIT ||
+                             c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT;
+    if (!lines.receive && receiveOnly) {
         return fail("The SSI data format requested for " + channel + "is only valid for Rx channels.", 571);
     }
     if (c.ssiInterfaceRate_Hz != c.samplingRate_Hz) {

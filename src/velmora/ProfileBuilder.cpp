@@ -114,7 +114,7 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
         RxChannel& slot = profile.rxChannels[i];
         cvn_helx7100_RxProfile& p = slot.channelConfig.profile;
         if (!slot.configured) {
-            p.rxSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
+            p.rxSsiConfig.ssiType = CVN_HELX7100_SSI_TYPE_DISABLED;
             continue;
         }
         const bool loopback = isLoopbackPort(slot.port());
@@ -148,9 +148,8 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
                 slot.AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth_Channel);
         }
     }
-    profile.deviceSystem.deviceSysConfig.adcTypeMonitor = highPerformanceAdc
-                                                              ? CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE
-                                                              : static_cast<cvn_helx7100_AdcType>(0);
+    profile.deviceSystem.deviceSysConfig.adcTypeMonitor =
+        highPerformanceAdc ? CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE : CVN_HELX7100_ADC_TYPE_LOW_POWER;
     return 0;
 }
 
@@ -158,7 +157,7 @@ int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx
     for (std::size_t m = 0; m < Profile::kTxChannelCount; ++m) {
         TxChannel& slot = profile.txChannels[m];
         if (!slot.enabled) {
-            slot.txProfile.txSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
+            slot.txProfile.txSsiConfig.ssiType = CVN_HELX7100_SSI_TYPE_DISABLED;
             continue;
         }
         const DacRate dacRate = slot.samplingRate_Hz >= kFastDacRate_Hz ? DacRate_3 : DacRate_1;

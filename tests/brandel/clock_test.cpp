@@ -114,10 +114,10 @@ TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
     // LVDS, 32-bit samples on two lanes at 20 MHz: a 320 MHz interface clock, which divides
     // 24 x 160 MHz but not 24 x 180 MHz.
     ChannelConfig pair = pairConfig({true, 20000000, 9200000}, {});
-    pair.rxBlueprint.ssiType = static_cast<cvn_helx7100_SsiType>(2);
-    pair.rxBlueprint.ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
-    pair.rxBlueprint.ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(1);
-    pair.rxBlueprint.ssiDataRate = static_cast<Corvane::Helx7100::Native::SsiDataRate>(1);
+    pair.rxBlueprint.ssiType = CVN_HELX7100_SSI_TYPE_LVDS;
+    pair.rxBlueprint.ssiDataFormat = CVN_HELX7100_SSI_FORMAT_16_BIT_IQ;
+    pair.rxBlueprint.ssiNumLane = CVN_HELX7100_SSI_TWO_LANES;
+    pair.rxBlueprint.ssiDataRate = Corvane::Helx7100::Native::SsiDataRate_Double;
     pair.rxBlueprint.ssiInterfaceRate_Hz = 20000000;
     EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).clockA[0], 160000000);
 }
@@ -151,8 +151,8 @@ TEST(ClockDetermination, The9600kPairOnFourCmosLanesRunsAt153600kHz) {
     ChannelConfig pair = pairConfig({true, 9600000, 5000000}, {true, 9600000, 5000000});
     using Corvane::Helx7100::Native::ChannelBlueprint;
     for (ChannelBlueprint* b : {static_cast<ChannelBlueprint*>(&pair.rxBlueprint), static_cast<ChannelBlueprint*>(&pair.txBlueprint)}) {
-        b->ssiType = static_cast<cvn_helx7100_SsiType>(1);
-        b->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+        b->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
+        b->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
         b->ssiInterfaceRate_Hz = 9600000;
     }
     for (uint32_t minClock : {160000000u, 150000000u}) {

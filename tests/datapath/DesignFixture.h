@@ -58,7 +58,7 @@ inline void request9600Pair(Helx7100Blueprint& b, int n) {
     for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&b.rxChannel[n]),
                                 static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
         c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
-        c->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+        c->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
     }
 }
 

@@ -218,9 +218,9 @@ TEST_F(ClocksCalculate, Applies9600kHzPairListWhenRelaxed) {
 TEST_F(ClocksCalculate, A9600kHzPairNeedsItsWholeInterface) {
     struct Case { const char* name; void (*spoil)(Helx7100Blueprint&); };
     const Case cases[] = {
-        {"lanes", [](Helx7100Blueprint& b) { b.txChannel[0].ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(0); }},
+        {"lanes", [](Helx7100Blueprint& b) { b.txChannel[0].ssiNumLane = CVN_HELX7100_SSI_ONE_LANE; }},
         {"type", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiType = CVN_HELX7100_SSI_TYPE_LVDS; }},
-        {"data rate", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiDataRate = static_cast<SsiDataRate>(1); }},
+        {"data rate", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiDataRate = SsiDataRate_Double; }},
         {"interface rate", [](Helx7100Blueprint& b) { b.txChannel[0].ssiInterfaceRate_Hz = 19200000; }},
         {"one channel", [](Helx7100Blueprint& b) { b.txChannel[0].enabled = false; }},
     };
