@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#include <velmora/FilterDesigner.h>
+
+#include "EngineCriteria.h"
+
 namespace Corvane::Helx7100::Native {
 
 // The filter-design library reads the channel blueprints by position.
@@ -187,6 +191,18 @@ bool Helx7100Blueprint::isDesigned() const {
         if (tx.enabled) designed = designed && tx.dataPath.isDesigned();
     }
     return designed;
+}
+
+bool Helx7100Blueprint::isViable() const {
+    Helx7100Blueprint trial(*this);
+    FilterDesigner designer;
+    DesignCriteria criteria = engineDesignCriteria(2);
+    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
+    if (status != 0 && trial.relaxedDesignEnable) {
+        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
+        status = designer.DataPaths_Calculate(trial, criteria, true);
+    }
+    return status == 0;
 }
 
 std::vector<std::shared_ptr<Feature>> Helx7100Blueprint::features() const {

@@ -1,6 +1,7 @@
 #include <velmora/Decode.h>
 
 #include <velmora/RxChannel.h>
+#include <velmora/TxChannel.h>
 #include <velmora/Utilities.h>
 
 namespace Corvane::Helx7100::Native {
@@ -33,6 +34,22 @@ const RxPort* findRxPort(cvn_common_Port port) {
         if (entry.port == port) return &entry;
     }
     return nullptr;
+}
+
+// Transmit slot of each channel number.
+struct TxSlot {
+    cvn_common_ChannelNumber channel;
+    int index;
+    unsigned int mask;
+};
+
+const TxSlot kTxSlots[] = {{CVN_COMMON_CH1, 0, ChannelType_Tx1}, {CVN_COMMON_CH2, 1, ChannelType_Tx2}};
+
+const TxSlot& txSlot(const TxChannel& channel, int32_t line) {
+    for (const TxSlot& slot : kTxSlots) {
+        if (slot.channel == channel.channelNumber) return slot;
+    }
+    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", kWhere, line);
 }
 
 using Format = cvn_helx7100_SsiDataFormat;
@@ -104,6 +121,14 @@ int Decode::ChannelToIndex(const RxChannel& channel) {
 
 unsigned int Decode::ChannelToMask(const RxChannel& channel) {
     return channel.channelConfig.profile.channelType;
+}
+
+int Decode::ChannelToIndex(const TxChannel& channel) {
+    return txSlot(channel, 98).index;
+}
+
+unsigned int Decode::ChannelToMask(const TxChannel& channel) {
+    return txSlot(channel, 121).mask;
 }
 
 int8_t Validate::SsiConfiguration(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,

@@ -394,16 +394,4 @@ int8_t FilterDesigner::SsiClocks_Validate(const Helx7100Blueprint& target, uint3
     return 0;
 }
 
-bool Helx7100Blueprint::isViable() const {
-    Helx7100Blueprint trial(*this);
-    FilterDesigner designer;
-    DesignCriteria criteria = engineDesignCriteria(2);
-    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
-    if (status != 0 && trial.relaxedDesignEnable) {
-        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
-        status = designer.DataPaths_Calculate(trial, criteria, true);
-    }
-    return status == 0;
-}
-
 }  // namespace Corvane::Helx7100::Native

@@ -62,22 +62,6 @@ struct VariantStage {
     uint8_t& variant1;
 };
 
-// Transmit slot of each channel number.
-struct TxSlot {
-    cvn_common_ChannelNumber channel;
-    int index;
-    unsigned int mask;
-};
-
-const TxSlot kTxSlots[] = {{CVN_COMMON_CH1, 0, ChannelType_Tx1}, {CVN_COMMON_CH2, 1, ChannelType_Tx2}};
-
-const TxSlot& txSlot(const TxChannel& channel, int32_t line) {
-    for (const TxSlot& slot : kTxSlots) {
-        if (slot.channel == channel.channelNumber) return slot;
-    }
-    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", "src/velmora/Utilities", line);
-}
-
 }  // namespace
 
 TxChannel::TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz)
@@ -260,14 +244,6 @@ int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> 
         return -1;
     }
     return 0;
-}
-
-int Decode::ChannelToIndex(const TxChannel& channel) {
-    return txSlot(channel, 98).index;
-}
-
-unsigned int Decode::ChannelToMask(const TxChannel& channel) {
-    return txSlot(channel, 121).mask;
 }
 
 }  // namespace Corvane::Helx7100::Native
