@@ -280,23 +280,23 @@ TxTable txTable(const Request& r, const Design& d) {
 bool holds(const Request& r, const Design& d, uint64_t s, double budget) {
     if (r.rx) {
         const RxTable t = rxTable(r, d);
-        RxChainSpec spec;
-        spec.adcClock_Hz = static_cast<double>(s) * 2.0 * r.sincCode;
-        spec.stages = t.data();
-        spec.halfBand012 = r.halfBand012;
-        spec.halfBand34 = d.halfBand34;
-        spec.halfBand56 = d.halfBand56;
-        spec.widebandLowPass = r.wideband == 2;
-        const std::optional<Chain> chain = buildRxChain(spec);
+        RxChainRequest chainRequest;
+        chainRequest.adcClock_Hz = static_cast<double>(s) * 2.0 * r.sincCode;
+        chainRequest.stages = t.data();
+        chainRequest.halfBand012 = r.halfBand012;
+        chainRequest.halfBand34 = d.halfBand34;
+        chainRequest.halfBand56 = d.halfBand56;
+        chainRequest.widebandLowPass = r.wideband == 2;
+        const std::optional<Chain> chain = buildRxChain(chainRequest);
         return chain && holdsPassBand(*chain, r.bandEdge, budget);
     }
     const TxTable t = txTable(r, d);
-    TxChainSpec spec;
-    spec.dacClock_Hz = static_cast<double>(s) * (t[TxStage::kLastStage] == 3 ? 3.0 : 1.0);
-    spec.stages = t.data();
-    spec.lastStageThirdBand = r.lastStage >= 2;
-    spec.widebandLowPass = r.wideband == 2;
-    const std::optional<Chain> chain = buildTxChain(spec);
+    TxChainRequest chainRequest;
+    chainRequest.dacClock_Hz = static_cast<double>(s) * (t[TxStage::kLastStage] == 3 ? 3.0 : 1.0);
+    chainRequest.stages = t.data();
+    chainRequest.lastStageThirdBand = r.lastStage >= 2;
+    chainRequest.widebandLowPass = r.wideband == 2;
+    const std::optional<Chain> chain = buildTxChain(chainRequest);
     return chain && holdsPassBand(*chain, r.bandEdge, budget);
 }
 
