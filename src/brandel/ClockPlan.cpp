@@ -92,35 +92,37 @@ uint8_t widebandSelect(const Bytes& b, std::size_t blueprint) {
     return w == 2 ? 2 : 1;
 }
 
-Request readRx(const Bytes& b, int pair) {
+/// What both directions read alike: the rate, the band and the channel blueprint's interface.
+Request readChannel(const Bytes& b, int pair, bool rx, std::size_t rate, std::size_t bandwidth,
+                    std::size_t blueprint) {
     Request r;
-    r.rx = true;
+    r.rx = rx;
     r.pair = pair;
-    r.rate = b.u32(offsetof(ChannelConfig, rxSamplingRate_Hz));
-    r.bandwidth = b.u32(offsetof(ChannelConfig, rxBandwidth_Hz));
+    r.rate = b.u32(rate);
+    r.bandwidth = b.u32(bandwidth);
+    r.bandEdge = r.bandwidth / 2.0;
+    r.wideband = widebandSelect(b, blueprint);
+    r.ssi = readSsi(b, blueprint);
+    return r;
+}
+
+Request readRx(const Bytes& b, int pair) {
+    Request r = readChannel(b, pair, true, offsetof(ChannelConfig, rxSamplingRate_Hz),
+                            offsetof(ChannelConfig, rxBandwidth_Hz), layout::kRxBlueprint);
     r.sincCode = b.u8(offsetof(ChannelConfig, rxSincCode));
     r.halfBand012 = b.u8(offsetof(ChannelConfig, rxHalfBandVariant));
     r.lowIf = b.u8(offsetof(ChannelConfig, rxLowIf)) != 0;
-    r.bandEdge = r.bandwidth / 2.0;
     if (r.lowIf) r.bandEdge += std::fabs(static_cast<double>(b.i32(layout::kRxIntermediateFrequency)));
-    r.wideband = widebandSelect(b, layout::kRxBlueprint);
-    r.ssi = readSsi(b, layout::kRxBlueprint);
     return r;
 }
 
 Request readTx(const Bytes& b, int pair) {
-    Request r;
-    r.rx = false;
-    r.pair = pair;
-    r.rate = b.u32(offsetof(ChannelConfig, txSamplingRate_Hz));
-    r.bandwidth = b.u32(offsetof(ChannelConfig, txBandwidth_Hz));
-    r.bandEdge = r.bandwidth / 2.0;
+    Request r = readChannel(b, pair, false, offsetof(ChannelConfig, txSamplingRate_Hz),
+                            offsetof(ChannelConfig, txBandwidth_Hz), layout::kTxBlueprint);
     r.lastStage = b.u8(offsetof(ChannelConfig, txLastStageVariant));
     r.directFm = b.u8(offsetof(ChannelConfig, txDirectFmFsk)) != 0;
     r.preInterpolation = b.u8(offsetof(ChannelConfig, txPreprocessorInterpolation));
     r.dacRate = b.i32(layout::kTxDacRate);
-    r.wideband = widebandSelect(b, layout::kTxBlueprint);
-    r.ssi = readSsi(b, layout::kTxBlueprint);
     return r;
 }
 #pragma GCC diagnostic pop

@@ -4,17 +4,17 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const kWhere = "src/velmora/DataPath";
 
 /// The stages the preprocessor can take over run from block 30 to the last factor.
 constexpr std::size_t kFirstPreprocessorCandidate = TxStage::kInterpolateBy2Block30;
 
 uint8_t refuse(const std::string& text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, kWhere, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kDataPath, line);
     return 255;
 }
 

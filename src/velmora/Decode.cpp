@@ -4,11 +4,11 @@
 #include <velmora/TxChannel.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const kWhere = "src/velmora/Utilities";
 
 // Second-of-pair selection: channel 1 picks the first, any other code the second.
 int pairOffset(cvn_common_ChannelNumber channel) {
@@ -49,7 +49,7 @@ const TxSlot& txSlot(const TxChannel& channel, int32_t line) {
     for (const TxSlot& slot : kTxSlots) {
         if (slot.channel == channel.channelNumber) return slot;
     }
-    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", kWhere, line);
+    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", Unit::kUtilities, line);
 }
 
 using Format = cvn_helx7100_SsiDataFormat;
@@ -87,13 +87,13 @@ const SsiRule kSsiRules[] = {
 int Decode::ChannelNumberToIndex(cvn_common_ChannelNumber channel) {
     if (channel == CVN_COMMON_CH1) return 0;
     if (channel == CVN_COMMON_CH2) return 1;
-    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", kWhere, 139);
+    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", Unit::kUtilities, 139);
 }
 
 unsigned int Decode::LoSelToIndex(cvn_helx7100_LoSel lo) {
     if (lo == CVN_HELX7100_LO_SEL_LO1) return 0;
     if (lo == CVN_HELX7100_LO_SEL_LO2) return 1;
-    ErrorHandler::CacheAndThrowError("Unsupported cvn_helx7100_LoSel_e", kWhere, 153);
+    ErrorHandler::CacheAndThrowError("Unsupported cvn_helx7100_LoSel_e", Unit::kUtilities, 153);
 }
 
 int Decode::PortChannelToIndex(cvn_common_Port port, cvn_common_ChannelNumber channel) {
@@ -105,7 +105,7 @@ ChannelType Decode::PortChannelToRxChannel(cvn_common_Port port, cvn_common_Chan
     const RxPort* entry = findRxPort(port);
     if (!entry) {
         ErrorHandler::CacheAndThrowError("Cannot convert given port and channelNumber to an RxChannel type",
-                                         kWhere, 54);
+                                         Unit::kUtilities, 54);
     }
     return pairOffset(channel) == 0 ? entry->first : entry->second;
 }
@@ -116,7 +116,7 @@ int Decode::ChannelToIndex(const RxChannel& channel) {
         if (mask == static_cast<uint32_t>(entry.first)) return entry.firstIndex;
         if (mask == static_cast<uint32_t>(entry.second)) return entry.firstIndex + 1;
     }
-    ErrorHandler::CacheAndThrowError("Channel type not recognized", kWhere, 80);
+    ErrorHandler::CacheAndThrowError("Channel type not recognized", Unit::kUtilities, 80);
 }
 
 unsigned int Decode::ChannelToMask(const RxChannel& channel) {
@@ -135,7 +135,7 @@ int8_t Validate::SsiConfiguration(cvn_helx7100_SsiType type, cvn_helx7100_SsiDat
                                   cvn_helx7100_SsiNumLane lanes, SsiDataRate /*rate*/) {
     for (const SsiRule& rule : kSsiRules) {
         if (rule.type == type && rule.fails(format, lanes)) {
-            ErrorHandler::Message(LogLevel_Error, rule.text, kWhere, rule.line);
+            ErrorHandler::Message(LogLevel_Error, rule.text, Unit::kUtilities, rule.line);
             return -1;
         }
     }

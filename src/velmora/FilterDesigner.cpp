@@ -12,16 +12,15 @@
 #include <velmora/Utilities.h>
 
 #include "EngineCriteria.h"
+#include "Messages.h"
 #include "SystemClockFactors.h"
 
 namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const kWhere = "src/velmora/FilterDesigner";
-
 int8_t fail(const std::string& text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, kWhere, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kFilterDesigner, line);
     return -1;
 }
 
@@ -44,13 +43,8 @@ constexpr Correction k96kHzList[] = {{5, 1}, {10, 10}, {14, 1}, {17, 2}};
 constexpr Correction k144kHzList[] = {{5, 1}, {10, 10}, {14, 2}, {16, 1}};
 constexpr Correction k9600kHzPairList[] = {{2, 1}, {3, 2}, {4, 2}, {8, 2}, {9, 2}, {16, 1}, {17, 1}};
 
-struct LibraryFailure {
-    int8_t result;
-    int32_t line;
-    const char* text;
-};
-
-constexpr LibraryFailure kLibraryFailures[] = {
+/// Results of the clock determination.
+constexpr CodedMessage kLibraryFailures[] = {
     {-1, 201, "Target ripple not met"},
     {-2, 203, "Sampling rate not possible"},
     {-3, 205, "Sampling rate not possible due to algorithm constraints"},
@@ -59,13 +53,11 @@ constexpr LibraryFailure kLibraryFailures[] = {
     {-6, 211, "Arbitrary response verification not available in MIMO mode"},
     {-7, 213, "LIF/VLIF or HB22/WBLPF variation not available (Known case: hb22_wblpf_rx1=1, lif_vlif_rxX=2)"},
 };
-constexpr LibraryFailure kUnknownLibraryFailure = {0, 215, "Unknown error."};
+constexpr CodedMessage kUnknownLibraryFailure = {0, 215, "Unknown error."};
 
 int8_t reportLibraryFailure(int8_t result) {
-    const LibraryFailure* failure = &kUnknownLibraryFailure;
-    for (const LibraryFailure& known : kLibraryFailures) {
-        if (known.result == result) failure = &known;
-    }
+    const CodedMessage* failure = findCodedMessage(kLibraryFailures, result);
+    if (failure == nullptr) failure = &kUnknownLibraryFailure;
     return fail(failure->text, failure->line);
 }
 
@@ -150,7 +142,7 @@ constexpr uint64_t kLvdsClockLimit_Hz = 1000000000;
 uint64_t ssiBits(cvn_helx7100_SsiDataFormat format) {
     static const uint64_t kBits[] = {2, 8, 16, 24, 32, 32, 64};
     if (format < 0 || static_cast<std::size_t>(format) >= std::size(kBits)) {
-        ErrorHandler::CacheAndThrowError("Unrecognized SSI data format.", "src/velmora/Blueprint", 191);
+        ErrorHandler::CacheAndThrowError("Unrecognized SSI data format.", Unit::kBlueprint, 191);
     }
     return kBits[format];
 }
@@ -359,7 +351,7 @@ int8_t FilterDesigner::SystemClockFrequency_Calculate(const Helx7100Blueprint& t
     }
     if (candidates.empty()) return fail("No channels are enabled", 387);
     if (summaries[0].clockResultA == 0.0 && summaries[0].clockResultB == 0.0) {
-        ErrorHandler::CacheAndThrowError("Unknown error calculating system clock", kWhere, 392);
+        ErrorHandler::CacheAndThrowError("Unknown error calculating system clock", Unit::kFilterDesigner, 392);
     }
     const auto [low, high] = std::minmax_element(candidates.begin(), candidates.end());
     if (*low != *high) return fail("No common system clock can be found", 400);

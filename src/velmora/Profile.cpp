@@ -3,6 +3,7 @@
 #include <velmora/ProfileJson.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
 #include "TextFiles.h"
 #include "TxPlacement.h"
 
@@ -13,8 +14,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/Profile";
 
 constexpr uint32_t kDefaultRate_Hz = 24000;
 constexpr uint32_t kDefaultBandwidth_Hz = 12500;
@@ -131,7 +130,7 @@ void Profile::Save(const std::string& path) const { TextFile_Write(path, Export(
 std::string Profile::Export() const { return ProfileDocument_Print(ToInit()); }
 
 void Profile::Load(const std::string& path) {
-    std::ifstream file = InputFile_Open(path, where, 601);
+    std::ifstream file = InputFile_Open(path, Unit::kProfile, 601);
     const cvn_helx7100_Init init = ProfileDocument_Parse(file);
 
     // Everything is staged first, so that nothing changes unless the whole load succeeds.
@@ -177,14 +176,14 @@ cvn_helx7100_TxWbIntTop Profile::Datapath_Modify(cvn_helx7100_TxWbIntTop top,
 int8_t Profile::DynamicProfiles_Get(cvn_helx7000_DynamicProfile (&table)[kDynamicProfileCount]) {
     const int32_t count = deviceSystem.deviceSysConfig.numDynamicProfiles;
     if (count == CVN_HELX7100_NUM_DYNAMIC_PROFILES_1) {
-        ErrorHandler::Message(LogLevel_Error, "Dynamic profile feature is not enabled.", where, 284);
+        ErrorHandler::Message(LogLevel_Error, "Dynamic profile feature is not enabled.", Unit::kProfile, 284);
         return -1;
     }
     if (count > static_cast<int32_t>(kDynamicProfileCount)) {
         ErrorHandler::Message(LogLevel_Error,
                               "Number of dynamic profiles " + std::to_string(count) + " is more than " +
                                   std::to_string(kDynamicProfileCount) + ".",
-                              where, 288);
+                              Unit::kProfile, 288);
         return -1;
     }
     for (int32_t k = 0; k < count; ++k) {
@@ -222,17 +221,18 @@ int8_t Profile::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> re
         if (slot < rxChannels.size() && rxChannels[slot].configured) {
             return rxChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
         }
-        ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", where, 399);
+        ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", Unit::kProfile, 399);
         return -1;
     }
     if (port == CVN_COMMON_PORT_TX) {
         if (slot < txChannels.size() && txChannels[slot].enabled) {
             return txChannels[slot].FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
         }
-        ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", where, 411);
+        ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", Unit::kProfile, 411);
         return -1;
     }
-    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", where, 416);
+    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", Unit::kProfile,
+                          416);
     return -1;
 }
 

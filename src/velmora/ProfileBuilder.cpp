@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCriteria.h"
+#include "Messages.h"
 #include "SystemClockFactors.h"
 #include "TxPlacement.h"
 
@@ -14,15 +15,13 @@ namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const where = "src/velmora/ProfileBuilder";
-
 /// From this rate on a loop-back receiver runs its analog front end wide open.
 constexpr uint32_t kWideLoopbackRate_Hz = 1000000;
 /// From this rate on a transmitter runs its DAC at the fast rate.
 constexpr uint32_t kFastDacRate_Hz = 1000000;
 
 int8_t refuse(const char* text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, where, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kProfileBuilder, line);
     return -1;
 }
 

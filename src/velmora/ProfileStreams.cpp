@@ -4,6 +4,8 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 #include <quillet/Helx7100.h>
 
 #include <algorithm>
@@ -17,8 +19,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/Profile";
 
 constexpr uint32_t kMicrosecondsFrom_ns = 10000;
 constexpr uint16_t kMicrosecondsForm = 0x8000;
@@ -45,7 +45,7 @@ uint16_t Profile::NanoSecondsToStreamDelay(uint32_t nanoseconds) {
         ErrorHandler::CacheAndThrowError(
             "Error: The stream clock is " + std::to_string(streamClock_Hz) +
                 " Hz; a delay below 10 us needs a stream clock of 1 kHz or more.",
-            where, 701);
+            Unit::kProfile, 701);
     }
     // The whole periods in the delay, a half period rounding up.
     const uint64_t period = kUnitsPerSecond / streamClock_kHz;

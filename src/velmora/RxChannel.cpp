@@ -2,6 +2,7 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
 #include "SsiConfig.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/RxChannel";
 
 constexpr uint32_t kWideRate_Hz = 1000000;
 constexpr int16_t kUnityGainComp = 16384;
@@ -45,7 +44,7 @@ Placement placement(uint32_t channelType, int32_t line) {
             }
         }
     }
-    ErrorHandler::CacheAndThrowError("Unrecognized channelType", where, line);
+    ErrorHandler::CacheAndThrowError("Unrecognized channelType", Unit::kRxChannel, line);
 }
 
 using CodeMap = std::initializer_list<std::pair<int, int>>;
@@ -63,7 +62,7 @@ bool mapCode(CodeMap map, int key, Field& field) {
 }
 
 int8_t refuse(const char* text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, where, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kRxChannel, line);
     return -1;
 }
 
@@ -95,12 +94,12 @@ RxChannel::RxChannel(uint32_t samplingRate, uint32_t rfBandwidth_Hz, cvn_helx710
     if (samplingRate < minSamplingRate_Hz) {
         ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be less than " +
                                              std::to_string(minSamplingRate_Hz) + " MSPS.",
-                                         where, 34);
+                                         Unit::kRxChannel, 34);
     }
     if (samplingRate > maxSamplingRate_Hz) {
         ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be greater than " +
                                              std::to_string(maxSamplingRate_Hz) + " MSPS.",
-                                         where, 39);
+                                         Unit::kRxChannel, 39);
     }
     cvn_helx7100_RxProfile& p = channelConfig.profile;
     p.primarySigBandwidth_Hz = rfBandwidth_Hz;
@@ -289,7 +288,7 @@ uint32_t RxChannel::AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth bandw
     const uint32_t limit = firstOrder(p) ? 40000 : 28200;
     const uint32_t corner = std::min(limit, analogBandwidth_kHz);
     if (corner != analogBandwidth_kHz) {
-        ErrorHandler::Message(LogLevel_Warning, "Analog filter bandwidth clamped.", where, 87);
+        ErrorHandler::Message(LogLevel_Warning, "Analog filter bandwidth clamped.", Unit::kRxChannel, 87);
     }
     return corner;
 }

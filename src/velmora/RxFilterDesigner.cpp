@@ -3,19 +3,14 @@
 #include <velmora/RxChannel.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const where = "src/velmora/FilterDesigner";
-
-struct DesignWarning {
-    int8_t status;
-    int32_t line;
-    const char* text;
-};
-
-const DesignWarning kDesignWarnings[] = {
+/// Results of the receive compensation design.
+constexpr CodedMessage kDesignWarnings[] = {
     {-1, 675, "filter design failed, where target ripple does not meet 0.1 dB"},
     {-2, 677, "Generated filter has large out of band gain"},
     {-3, 679,
@@ -50,8 +45,8 @@ int8_t RxFilterDesigner::MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buff
                                                       cvn_helx7100_PfirMag13Buffer_t& mag13,
                                                       rx_mag_comp_filter_config& config) const {
     const int8_t status = helx7200_generate_rx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
-    for (const DesignWarning& warning : kDesignWarnings) {
-        if (warning.status == status) ErrorHandler::Message(LogLevel_Warning, warning.text, where, warning.line);
+    if (const CodedMessage* warning = findCodedMessage(kDesignWarnings, status)) {
+        ErrorHandler::Message(LogLevel_Warning, warning->text, Unit::kFilterDesigner, warning->line);
     }
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
 #include "SsiConfig.h"
 
 #include <cstddef>
@@ -11,8 +12,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const kWhere = "src/velmora/TxChannel";
 
 // What each signal type sets in the pre-processor and the frequency-deviation mapper.
 struct SignalTypeSettings {
@@ -90,7 +89,7 @@ int8_t TxChannel::SignalType_Set(cvn_helx7100_TxSignalType type, uint32_t freque
     for (const SignalTypeSettings& settings : kSignalTypes) {
         if (settings.type == type) return applySignalType(*this, settings, frequencyDeviation_Hz);
     }
-    ErrorHandler::Message(LogLevel_Error, "Unrecognized Tx channel signal type", kWhere, 120);
+    ErrorHandler::Message(LogLevel_Error, "Unrecognized Tx channel signal type", Unit::kTxChannel, 120);
     return -1;
 }
 
@@ -142,7 +141,7 @@ int8_t TxChannel::Initialize(uint32_t systemClock_Hz, DacRate dacRate, cvn_helx7
         if (entry.rate == dacRate) dac = &entry;
     }
     if (!dac) {
-        ErrorHandler::Message(LogLevel_Error, "Unrecognized DAC rate", kWhere, 191);
+        ErrorHandler::Message(LogLevel_Error, "Unrecognized DAC rate", Unit::kTxChannel, 191);
         return -1;
     }
     // The kHz value is truncated before the multiplication.
@@ -211,7 +210,7 @@ int8_t TxChannel::iqDmDuc_Configure() {
         ErrorHandler::Message(LogLevel_Error,
                               "Signal type of IQ FM/FSK and Frequency offset correction enabled is not a "
                               "supported combination.",
-                              kWhere, 241);
+                              Unit::kTxChannel, 241);
         return -1;
     }
     cvn_helx7100_TxIqdmDuc& duc = txProfile.txDpProfile.txIqdmDuc;
@@ -240,7 +239,7 @@ int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> 
                                    [&](double* r, double* axis) {
                                        return helx7200_generate_tx_complete_response(&config, r, axis);
                                    }) != 0) {
-        ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", kWhere, 290);
+        ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", Unit::kTxChannel, 290);
         return -1;
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <velmora/TxChannel.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 int8_t TxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(tx_mag_comp_filter_config& config,
@@ -27,7 +29,7 @@ int8_t TxFilterDesigner::MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buff
     // filter it writes then is usable.
     if (helx7200_generate_tx_compmag_filter(&config, mag21.coefficients, mag13.coefficients) > 0) {
         ErrorHandler::Message(LogLevel_Error, "Error designing magnitude compensation filter",
-                              "src/velmora/FilterDesigner", 730);
+                              Unit::kFilterDesigner, 730);
         return -1;
     }
     return 0;
