@@ -99,6 +99,7 @@ int8_t ProfileBuilder::SystemClockFrequency_Hz_Calculate(uint32_t& systemClock_H
 
 int8_t ProfileBuilder::LoMapping_Calculate(const Helx7100Blueprint& blueprint) {
     LoMapping mapping;
+    // Computed for its messages and the features' LO mapping hooks only; the status is not passed on.
     blueprint.LoMapping_Get(mapping);
     return 0;
 }

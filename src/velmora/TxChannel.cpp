@@ -107,6 +107,7 @@ int8_t TxChannel::SignalTypeDirectFmFsk_Set(uint32_t frequencyDeviation_Hz) {
 
 int8_t TxChannel::Loopback_Set(ElbType type, int16_t peakLoopbackPower_dBm) {
     txProfile.txExtLoopBackType = static_cast<uint8_t>(type);
+    // The record counts tenths of a dBm in 16 bits; beyond +-3276 dBm the product wraps as that field does.
     txProfile.txPeakLoopBackPower = type != ElbType_None ? static_cast<int16_t>(peakLoopbackPower_dBm * 10) : 0;
     return 0;
 }
