@@ -78,7 +78,11 @@ enum AnalogFilterOrder : int32_t {
 
 enum RxChannelSignalSetup : int32_t {};
 
-enum SsiDataRate : int32_t {};
+/// Any code other than 1 runs the interface at single data rate.
+enum SsiDataRate : int32_t {
+    SsiDataRate_Single = 0,
+    SsiDataRate_Double = 1,
+};
 
 enum ElbType : int32_t {
     ElbType_None = 0,
@@ -116,7 +120,7 @@ public:
     cvn_helx7100_ComponentPowerLevel_e lowPassFilterPower = CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT;
     uint32_t rfChannelBandwidth_Hz = 0;
     uint32_t samplingRate_Hz = 0;
-    cvn_helx7100_SsiDataFormat ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
+    cvn_helx7100_SsiDataFormat ssiDataFormat = CVN_HELX7100_SSI_FORMAT_16_BIT_IQ;
     SsiDataRate ssiDataRate{};
     uint32_t ssiInterfaceRate_Hz = 0;
     cvn_helx7100_SsiNumLane ssiNumLane{};

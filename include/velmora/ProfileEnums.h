@@ -212,13 +212,19 @@ enum cvn_helx7100_SsiDataFormat : int32_t {
   CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY = 2,
   CVN_HELX7100_SSI_FORMAT_12_BIT_IQ = 3,
   // 16-bit I/Q: every channel blueprint's default, and always the format of the loop-back receivers.
-  CVN_HELX7100_SSI_FORMAT_LOOPBACK_RX = 4,
+  CVN_HELX7100_SSI_FORMAT_16_BIT_IQ = 4,
+  // The earlier name of format 4, kept for hosts that use it.
+  CVN_HELX7100_SSI_FORMAT_LOOPBACK_RX = CVN_HELX7100_SSI_FORMAT_16_BIT_IQ,
+  // Receive-only formats, by bits per sample.
+  CVN_HELX7100_SSI_FORMAT_RX_ONLY_32_BIT = 5,
+  CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT = 6,
 };
 
 /// Interface lanes: 2 to the power of the code (2 is four lanes); LVDS needs two, CMOS refuses two.
 enum cvn_helx7100_SsiNumLane : int32_t {
   CVN_HELX7100_SSI_ONE_LANE = 0,
   CVN_HELX7100_SSI_TWO_LANES = 1,
+  CVN_HELX7100_SSI_FOUR_LANES = 2,
 };
 
 /// Interface strobe type, taken from the blueprint as it is.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ConfigLayout.h"
+
 namespace brandel {
 
 namespace {
@@ -37,6 +39,27 @@ private:
 
 const Stage& halfBand(bool narrow) { return fixedStage(narrow ? FixedStage::HalfBandNarrow : FixedStage::HalfBandWide); }
 
+// From entry 5 on both tables hold the same kinds of stage; the receive names serve both.
+static_assert(TxStage::kInterpolateBy2Block30 == RxStage::kDecimateBy2Block25 &&
+              TxStage::kBlock22 == RxStage::kBlock33 && TxStage::kScicBlock32 == RxStage::kScicBlock23 &&
+              TxStage::kInterpolateBy2Block20 == RxStage::kDecimateBy2Block35 &&
+              TxStage::kInterpolateBy3Block10 == RxStage::kDecimateBy3Block45 &&
+              TxStage::kInterpolateBy2Block8 == RxStage::kDecimateBy2Block47);
+
+/// Entries 5 to 17 in chain order: the wide-band halves, block 33 or 22, the SCIC, the
+/// narrow-band halves, a third-band and a last half-band.
+void addFromWideBand(ChainBuilder& b, const uint8_t* table, bool widebandLowPass) {
+    for (std::size_t i = RxStage::kDecimateBy2Block25; i <= RxStage::kDecimateBy2Block31; ++i)
+        b.factorEntry(table[i], 2, halfBand(false));
+    b.factorEntry(table[RxStage::kBlock33], 2,
+                  widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
+    b.scic(table[RxStage::kScicBlock23]);
+    for (std::size_t i = RxStage::kDecimateBy2Block35; i <= RxStage::kDecimateBy2Block43; ++i)
+        b.factorEntry(table[i], 2, halfBand(false));
+    b.factorEntry(table[RxStage::kDecimateBy3Block45], 3, fixedStage(FixedStage::ThirdBand));
+    b.factorEntry(table[RxStage::kDecimateBy2Block47], 2, halfBand(false));
+}
+
 }  // namespace
 
 uint64_t Chain::outputDivisor() const {
@@ -65,66 +88,63 @@ void Chain::insert(std::size_t index, Stage stage) {
     stages.insert(stages.begin() + static_cast<std::ptrdiff_t>(index), PlacedStage{std::move(stage), d});
 }
 
-std::optional<Chain> buildRxChain(const RxChainSpec& spec) {
-    if (spec.stages == nullptr || !(spec.adcClock_Hz > 0.0)) return std::nullopt;
-    const uint8_t* s = spec.stages;
+std::optional<Chain> buildRxChain(const RxChainRequest& request) {
+    if (request.stages == nullptr || !(request.adcClock_Hz > 0.0)) return std::nullopt;
+    const uint8_t* s = request.stages;
     Chain chain;
-    chain.converterClock = spec.adcClock_Hz;
-    chain.front.converter = spec.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc
+    chain.converterClock = request.adcClock_Hz;
+    chain.front.converter = request.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc
                                                     : FrontEnd::Converter::LowPowerAdc;
-    chain.front.analogCorner_Hz = spec.analogCorner_Hz;
-    chain.front.analogOrder = spec.firstOrderAnalog ? 1 : 2;
+    chain.front.analogCorner_Hz = request.analogCorner_Hz;
+    chain.front.analogOrder = request.firstOrderAnalog ? 1 : 2;
     ChainBuilder b(chain);
 
-    if (s[0] == 3 || s[0] == 4 || s[0] == 6) b.add(Stage::cic(kSincOrder, s[0], s[0]));
-    else if (s[0] != 1) return std::nullopt;
-    if (s[1] == 2) {
-        if (spec.halfBand012 > 2) return std::nullopt;
-        b.add(fixedStage(static_cast<FixedStage>(static_cast<int>(FixedStage::HalfBand1Variant0) + spec.halfBand012)));
-    } else if (s[1] != 1) {
+    const uint8_t sinc = s[RxStage::kSinc];
+    if (sinc == 3 || sinc == 4 || sinc == 6) b.add(Stage::cic(kSincOrder, sinc, sinc));
+    else if (sinc != 1) return std::nullopt;
+    if (s[RxStage::kHalfBand012] == 2) {
+        if (request.halfBand012 > 2) return std::nullopt;
+        const int variant = static_cast<int>(FixedStage::HalfBand1Variant0) + request.halfBand012;
+        b.add(fixedStage(static_cast<FixedStage>(variant)));
+    } else if (s[RxStage::kHalfBand012] != 1) {
         return std::nullopt;
     }
     b.markCompensationSlot();
-    const bool lowRateSlot = spec.clockDivisorCode == 2;
-    b.factorEntry(s[2], 3, fixedStage(FixedStage::ThirdBand));
-    if (lowRateSlot && s[2] == 3) b.markCompensationSlot();
-    if (s[3] == 2 && spec.halfBand34 != 3 && spec.halfBand34 != 4) return std::nullopt;
-    b.factorEntry(s[3], 2, halfBand(spec.halfBand34 == 4));
-    if (lowRateSlot && s[2] != 3 && s[3] == 2) b.markCompensationSlot();
-    if (s[4] == 2 && spec.halfBand56 != 5 && spec.halfBand56 != 6) return std::nullopt;
-    b.factorEntry(s[4], 2, halfBand(spec.halfBand56 == 6));
-    if (lowRateSlot && s[2] != 3 && s[3] != 2 && s[4] == 2) b.markCompensationSlot();
-    for (int i = 5; i <= 8; ++i) b.factorEntry(s[i], 2, halfBand(false));
-    b.factorEntry(s[9], 2, spec.widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
-    b.scic(s[10]);
-    for (int i = 11; i <= 15; ++i) b.factorEntry(s[i], 2, halfBand(false));
-    b.factorEntry(s[16], 3, fixedStage(FixedStage::ThirdBand));
-    b.factorEntry(s[17], 2, halfBand(false));
+    const bool lowRateSlot = request.clockDivisorCode == 2;
+    const uint8_t by3 = s[RxStage::kDecimateBy3Block15];
+    const uint8_t hb34 = s[RxStage::kHalfBand34];
+    const uint8_t hb56 = s[RxStage::kHalfBand56];
+    b.factorEntry(by3, 3, fixedStage(FixedStage::ThirdBand));
+    if (lowRateSlot && by3 == 3) b.markCompensationSlot();
+    if (hb34 == 2 && request.halfBand34 != 3 && request.halfBand34 != 4) return std::nullopt;
+    b.factorEntry(hb34, 2, halfBand(request.halfBand34 == 4));
+    if (lowRateSlot && by3 != 3 && hb34 == 2) b.markCompensationSlot();
+    if (hb56 == 2 && request.halfBand56 != 5 && request.halfBand56 != 6) return std::nullopt;
+    b.factorEntry(hb56, 2, halfBand(request.halfBand56 == 6));
+    if (lowRateSlot && by3 != 3 && hb34 != 2 && hb56 == 2) b.markCompensationSlot();
+    addFromWideBand(b, s, request.widebandLowPass);
     if (!b.valid) return std::nullopt;
     return chain;
 }
 
-std::optional<Chain> buildTxChain(const TxChainSpec& spec) {
-    if (spec.stages == nullptr || !(spec.dacClock_Hz > 0.0)) return std::nullopt;
-    const uint8_t* t = spec.stages;
+std::optional<Chain> buildTxChain(const TxChainRequest& request) {
+    if (request.stages == nullptr || !(request.dacClock_Hz > 0.0)) return std::nullopt;
+    const uint8_t* t = request.stages;
     Chain chain;
-    chain.converterClock = spec.dacClock_Hz;
+    chain.converterClock = request.dacClock_Hz;
     chain.front.converter = FrontEnd::Converter::Dac;
-    chain.front.analogCorner_Hz = spec.analogCorner_Hz;
+    chain.front.analogCorner_Hz = request.analogCorner_Hz;
     chain.front.analogOrder = 2;
     ChainBuilder b(chain);
 
-    b.factorEntry(t[0], 3,
-                  spec.lastStageThirdBand ? fixedStage(FixedStage::DacThirdBand) : Stage::cic(kSinc3Order, 3, 3));
-    if (t[1] != 1) b.add(Stage::cic(2, 2, 1));
+    b.factorEntry(t[TxStage::kLastStage], 3,
+                  request.lastStageThirdBand ? fixedStage(FixedStage::DacThirdBand) : Stage::cic(kSinc3Order, 3, 3));
+    if (t[TxStage::kSinc2Block42] != 1) b.add(Stage::cic(2, 2, 1));
     b.markCompensationSlot();
-    b.factorEntry(t[2], 3, fixedStage(FixedStage::ThirdBand));
-    for (int i = 3; i <= 8; ++i) b.factorEntry(t[i], 2, halfBand(false));
-    b.factorEntry(t[9], 2, spec.widebandLowPass ? fixedStage(FixedStage::WidebandLowPass) : halfBand(false));
-    b.scic(t[10]);
-    for (int i = 11; i <= 15; ++i) b.factorEntry(t[i], 2, halfBand(false));
-    b.factorEntry(t[16], 3, fixedStage(FixedStage::ThirdBand));
-    b.factorEntry(t[17], 2, halfBand(false));
+    b.factorEntry(t[TxStage::kInterpolateBy3Block40], 3, fixedStage(FixedStage::ThirdBand));
+    b.factorEntry(t[TxStage::kInterpolateBy2Block38], 2, halfBand(false));
+    b.factorEntry(t[TxStage::kInterpolateBy2Block36], 2, halfBand(false));
+    addFromWideBand(b, t, request.widebandLowPass);
     if (!b.valid) return std::nullopt;
     return chain;
 }

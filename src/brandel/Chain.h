@@ -65,7 +65,7 @@ struct Chain {
 };
 
 /// The stage entries and variants that pick a receive chain.
-struct RxChainSpec {
+struct RxChainRequest {
     double adcClock_Hz = 0.0;
     double analogCorner_Hz = 0.0;
     bool firstOrderAnalog = true;
@@ -76,7 +76,7 @@ struct RxChainSpec {
     uint8_t clockDivisorCode = 1;
 };
 
-struct TxChainSpec {
+struct TxChainRequest {
     double dacClock_Hz = 0.0;
     double analogCorner_Hz = 0.0;
     const uint8_t* stages = nullptr;  // 26 bytes
@@ -85,8 +85,8 @@ struct TxChainSpec {
 };
 
 /// Builds the chain, or nothing when an entry lies outside the chip's factor sets or variants.
-std::optional<Chain> buildRxChain(const RxChainSpec& spec);
-std::optional<Chain> buildTxChain(const TxChainSpec& spec);
+std::optional<Chain> buildRxChain(const RxChainRequest& request);
+std::optional<Chain> buildTxChain(const TxChainRequest& request);
 
 /// Whether every stage holds the band [0, bandEdge]: FIR stages keep it within their pass edge
 /// and their summed ripple within rippleBudget_dB; CIC stages reject their folding bands by

@@ -37,7 +37,10 @@ constexpr uint32_t kPair9600Rate = 9600000;
 constexpr int kThreeOrder[kMaxThrees] = {16, 2};
 constexpr int kTwoOrder[kMaxTwos] = {17, 15, 14, 13, 12, 11, 9, 8, 7, 6, 5, 4, 3};
 
-using Factors = std::array<uint8_t, 18>;  // entries 0 to 17; only 2 to 17 are set here
+using Factors = std::array<uint8_t, kLastFactorStage + 1>;  // entries 0 to 17; only 2 to 17 are set here
+// The factor entries of both tables line up; the SCIC sits at the same entry in both.
+constexpr std::size_t kScicStage = RxStage::kScicBlock23;
+static_assert(kScicStage == TxStage::kScicBlock32);
 
 /// Fixed arrangements, entries 2 to 17.
 constexpr Factors kLowRate96 = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 10, 2, 2, 2, 1, 2, 3, 2};   // 1920
@@ -89,35 +92,37 @@ uint8_t widebandSelect(const Bytes& b, std::size_t blueprint) {
     return w == 2 ? 2 : 1;
 }
 
-Request readRx(const Bytes& b, int pair) {
+/// What both directions read alike: the rate, the band and the channel blueprint's interface.
+Request readChannel(const Bytes& b, int pair, bool rx, std::size_t rate, std::size_t bandwidth,
+                    std::size_t blueprint) {
     Request r;
-    r.rx = true;
+    r.rx = rx;
     r.pair = pair;
-    r.rate = b.u32(offsetof(ChannelConfig, rxSamplingRate_Hz));
-    r.bandwidth = b.u32(offsetof(ChannelConfig, rxBandwidth_Hz));
+    r.rate = b.u32(rate);
+    r.bandwidth = b.u32(bandwidth);
+    r.bandEdge = r.bandwidth / 2.0;
+    r.wideband = widebandSelect(b, blueprint);
+    r.ssi = readSsi(b, blueprint);
+    return r;
+}
+
+Request readRx(const Bytes& b, int pair) {
+    Request r = readChannel(b, pair, true, offsetof(ChannelConfig, rxSamplingRate_Hz),
+                            offsetof(ChannelConfig, rxBandwidth_Hz), layout::kRxBlueprint);
     r.sincCode = b.u8(offsetof(ChannelConfig, rxSincCode));
     r.halfBand012 = b.u8(offsetof(ChannelConfig, rxHalfBandVariant));
     r.lowIf = b.u8(offsetof(ChannelConfig, rxLowIf)) != 0;
-    r.bandEdge = r.bandwidth / 2.0;
     if (r.lowIf) r.bandEdge += std::fabs(static_cast<double>(b.i32(layout::kRxIntermediateFrequency)));
-    r.wideband = widebandSelect(b, layout::kRxBlueprint);
-    r.ssi = readSsi(b, layout::kRxBlueprint);
     return r;
 }
 
 Request readTx(const Bytes& b, int pair) {
-    Request r;
-    r.rx = false;
-    r.pair = pair;
-    r.rate = b.u32(offsetof(ChannelConfig, txSamplingRate_Hz));
-    r.bandwidth = b.u32(offsetof(ChannelConfig, txBandwidth_Hz));
-    r.bandEdge = r.bandwidth / 2.0;
+    Request r = readChannel(b, pair, false, offsetof(ChannelConfig, txSamplingRate_Hz),
+                            offsetof(ChannelConfig, txBandwidth_Hz), layout::kTxBlueprint);
     r.lastStage = b.u8(offsetof(ChannelConfig, txLastStageVariant));
     r.directFm = b.u8(offsetof(ChannelConfig, txDirectFmFsk)) != 0;
     r.preInterpolation = b.u8(offsetof(ChannelConfig, txPreprocessorInterpolation));
     r.dacRate = b.i32(layout::kTxDacRate);
-    r.wideband = widebandSelect(b, layout::kTxBlueprint);
-    r.ssi = readSsi(b, layout::kTxBlueprint);
     return r;
 }
 #pragma GCC diagnostic pop
@@ -162,10 +167,10 @@ std::optional<Design> arrange(const Request& r, uint64_t p) {
         if (!r.rx && ((r.preInterpolation == 3 && threes == 0) || (r.preInterpolation == 2 && twos == 0)))
             return std::nullopt;
         Design d;
-        std::fill(d.factors.begin() + 2, d.factors.end(), uint8_t{1});
+        std::fill(d.factors.begin() + kFirstFactorStage, d.factors.end(), uint8_t{1});
         for (int i = 0; i < threes; ++i) d.factors[kThreeOrder[i]] = 3;
         for (int i = 0; i < twos; ++i) d.factors[kTwoOrder[i]] = 2;
-        d.factors[10] = static_cast<uint8_t>(k);
+        d.factors[kScicStage] = static_cast<uint8_t>(k);
         d.scic = k > 1;
         return d;
     }
@@ -175,7 +180,7 @@ std::optional<Design> arrange(const Request& r, uint64_t p) {
 std::optional<Design> fixedDesign(const Factors& f) {
     Design d;
     d.factors = f;
-    d.scic = f[10] > 1;
+    d.scic = f[kScicStage] > 1;
     return d;
 }
 
@@ -202,7 +207,7 @@ bool preprocessorFits(const Request& r) {
     const Factors* f = fixedFactors(r);
     if (r.rx || r.preInterpolation == 1 || f == nullptr) return true;
     if (r.arrangement == Arrangement::Pair9600) return false;
-    return std::find(f->begin() + 5, f->end(), r.preInterpolation) != f->end();
+    return std::find(f->begin() + TxStage::kInterpolateBy2Block30, f->end(), r.preInterpolation) != f->end();
 }
 
 /// The arrangement for clock s, before the pass-band check.
@@ -246,52 +251,55 @@ std::vector<uint64_t> clocksFor(const Request& r, uint64_t lo, uint64_t hi) {
     return out;
 }
 
-std::array<uint8_t, 24> rxTable(const Request& r, const Design& d) {
-    std::array<uint8_t, 24> t{};
-    std::copy(d.factors.begin() + 2, d.factors.end(), t.begin() + 2);
-    t[0] = r.sincCode;
-    t[1] = 2;
-    t[18] = 1;
-    t[19] = r.sincCode;
-    t[20] = r.halfBand012;
-    t[21] = d.halfBand34;
-    t[22] = d.halfBand56;
-    t[23] = r.wideband;
+using RxTable = std::array<uint8_t, RxStage::kCount>;
+using TxTable = std::array<uint8_t, TxStage::kCount>;
+
+RxTable rxTable(const Request& r, const Design& d) {
+    RxTable t{};
+    std::copy(d.factors.begin() + kFirstFactorStage, d.factors.end(), t.begin() + kFirstFactorStage);
+    t[RxStage::kSinc] = r.sincCode;
+    t[RxStage::kHalfBand012] = 2;
+    t[RxStage::kUnused] = 1;
+    t[RxStage::kSincCode] = r.sincCode;
+    t[RxStage::kHalfBand012Variant] = r.halfBand012;
+    t[RxStage::kHalfBand34Variant] = d.halfBand34;
+    t[RxStage::kHalfBand56Variant] = d.halfBand56;
+    t[RxStage::kWidebandFilterSelect] = r.wideband;
     return t;
 }
 
-std::array<uint8_t, 26> txTable(const Request& r, const Design& d) {
-    std::array<uint8_t, 26> t{};
-    std::copy(d.factors.begin() + 2, d.factors.end(), t.begin() + 2);
-    t[0] = r.lastStage == 0 ? 1 : 3;
-    t[1] = 2;
-    t[18] = 1;
-    t[19] = r.lastStage;
-    t[21] = r.wideband;
-    t[24] = r.directFm ? 1 : 0;
+TxTable txTable(const Request& r, const Design& d) {
+    TxTable t{};
+    std::copy(d.factors.begin() + kFirstFactorStage, d.factors.end(), t.begin() + kFirstFactorStage);
+    t[TxStage::kLastStage] = r.lastStage == 0 ? 1 : 3;
+    t[TxStage::kSinc2Block42] = 2;
+    t[TxStage::kUnused] = 1;
+    t[TxStage::kLastStageVariant] = r.lastStage;
+    t[TxStage::kWidebandFilterSelect] = r.wideband;
+    t[TxStage::kDirectFmFsk] = r.directFm ? 1 : 0;
     return t;
 }
 
 bool holds(const Request& r, const Design& d, uint64_t s, double budget) {
     if (r.rx) {
-        const std::array<uint8_t, 24> t = rxTable(r, d);
-        RxChainSpec spec;
-        spec.adcClock_Hz = static_cast<double>(s) * 2.0 * r.sincCode;
-        spec.stages = t.data();
-        spec.halfBand012 = r.halfBand012;
-        spec.halfBand34 = d.halfBand34;
-        spec.halfBand56 = d.halfBand56;
-        spec.widebandLowPass = r.wideband == 2;
-        const std::optional<Chain> chain = buildRxChain(spec);
+        const RxTable t = rxTable(r, d);
+        RxChainRequest chainRequest;
+        chainRequest.adcClock_Hz = static_cast<double>(s) * 2.0 * r.sincCode;
+        chainRequest.stages = t.data();
+        chainRequest.halfBand012 = r.halfBand012;
+        chainRequest.halfBand34 = d.halfBand34;
+        chainRequest.halfBand56 = d.halfBand56;
+        chainRequest.widebandLowPass = r.wideband == 2;
+        const std::optional<Chain> chain = buildRxChain(chainRequest);
         return chain && holdsPassBand(*chain, r.bandEdge, budget);
     }
-    const std::array<uint8_t, 26> t = txTable(r, d);
-    TxChainSpec spec;
-    spec.dacClock_Hz = static_cast<double>(s) * (t[0] == 3 ? 3.0 : 1.0);
-    spec.stages = t.data();
-    spec.lastStageThirdBand = r.lastStage >= 2;
-    spec.widebandLowPass = r.wideband == 2;
-    const std::optional<Chain> chain = buildTxChain(spec);
+    const TxTable t = txTable(r, d);
+    TxChainRequest chainRequest;
+    chainRequest.dacClock_Hz = static_cast<double>(s) * (t[TxStage::kLastStage] == 3 ? 3.0 : 1.0);
+    chainRequest.stages = t.data();
+    chainRequest.lastStageThirdBand = r.lastStage >= 2;
+    chainRequest.widebandLowPass = r.wideband == 2;
+    const std::optional<Chain> chain = buildTxChain(chainRequest);
     return chain && holdsPassBand(*chain, r.bandEdge, budget);
 }
 
@@ -303,7 +311,9 @@ std::optional<Design> checkedDesign(const Request& r, uint64_t s, double budget)
     if (!r.rx) return holds(r, *d, s, budget) ? d : std::nullopt;
     for (uint8_t hb34 : {uint8_t{4}, uint8_t{3}})
         for (uint8_t hb56 : {uint8_t{6}, uint8_t{5}}) {
-            if ((d->factors[3] != 2 && hb34 == 4) || (d->factors[4] != 2 && hb56 == 6)) continue;
+            const bool hb34Used = d->factors[RxStage::kHalfBand34] == 2;
+            const bool hb56Used = d->factors[RxStage::kHalfBand56] == 2;
+            if ((!hb34Used && hb34 == 4) || (!hb56Used && hb56 == 6)) continue;
             d->halfBand34 = hb34;
             d->halfBand56 = hb56;
             if (holds(r, *d, s, budget)) return d;
@@ -433,8 +443,8 @@ int8_t chooseClock(const std::vector<Request>& requests, uint64_t lo, uint64_t h
 void writeOutputs(const Requests& requests, const Choice& choice, const ClockOutputs& out) {
     const double s = static_cast<double>(choice.clock);
     for (int p = 0; p < 2; ++p) {
-        std::fill(out.rxStages[p], out.rxStages[p] + 24, uint8_t{0});
-        std::fill(out.txStages[p], out.txStages[p] + 26, uint8_t{0});
+        std::fill(out.rxStages[p], out.rxStages[p] + RxStage::kCount, uint8_t{0});
+        std::fill(out.txStages[p], out.txStages[p] + TxStage::kCount, uint8_t{0});
         *out.halfBand34[p] = 3;
         *out.halfBand56[p] = 5;
         *out.rxWideband[p] = requests.rx[p].wideband;
@@ -447,12 +457,12 @@ void writeOutputs(const Requests& requests, const Choice& choice, const ClockOut
         const Request& r = requests.enabled[i];
         const Design& d = *choice.designs[i];
         if (r.rx) {
-            const std::array<uint8_t, 24> t = rxTable(r, d);
+            const RxTable t = rxTable(r, d);
             std::copy(t.begin(), t.end(), out.rxStages[r.pair]);
             *out.halfBand34[r.pair] = d.halfBand34;
             *out.halfBand56[r.pair] = d.halfBand56;
         } else {
-            const std::array<uint8_t, 26> t = txTable(r, d);
+            const TxTable t = txTable(r, d);
             std::copy(t.begin(), t.end(), out.txStages[r.pair]);
         }
     }

@@ -10,6 +10,12 @@
 
 namespace brandel {
 
+// Entries of the stage tables.
+namespace RxStage = Corvane::Helx7100::Native::RxStage;
+namespace TxStage = Corvane::Helx7100::Native::TxStage;
+using Corvane::Helx7100::Native::kFirstFactorStage;
+using Corvane::Helx7100::Native::kLastFactorStage;
+
 class Bytes {
 public:
     explicit Bytes(const void* base) : base_(static_cast<const unsigned char*>(base)) {}

@@ -38,18 +38,18 @@ const Chain* MagCompOutcome::finalChain() const {
 MagCompOutcome designRx(const rx_mag_comp_filter_config& config) {
     std::optional<Chain> chain;
     if (config.analogBandwidth_Hz != 0 && (config.clockDivisorCode == 1 || config.clockDivisorCode == 2)) {
-        RxChainSpec spec;
-        spec.adcClock_Hz = config.adcClock_Hz;
-        spec.analogCorner_Hz = config.analogBandwidth_Hz;
-        spec.firstOrderAnalog = config.firstOrderAnalogFilter != 0;
-        spec.highPerformanceAdc = config.highPerformanceAdc != 0;
-        spec.stages = config.dataPath;
-        spec.halfBand012 = config.halfBand012Variant;
-        spec.halfBand34 = config.halfBand34Variant;
-        spec.halfBand56 = config.halfBand56Variant;
-        spec.widebandLowPass = config.widebandLowPass != 0;
-        spec.clockDivisorCode = config.clockDivisorCode;
-        chain = buildRxChain(spec);
+        RxChainRequest request;
+        request.adcClock_Hz = config.adcClock_Hz;
+        request.analogCorner_Hz = config.analogBandwidth_Hz;
+        request.firstOrderAnalog = config.firstOrderAnalogFilter != 0;
+        request.highPerformanceAdc = config.highPerformanceAdc != 0;
+        request.stages = config.dataPath;
+        request.halfBand012 = config.halfBand012Variant;
+        request.halfBand34 = config.halfBand34Variant;
+        request.halfBand56 = config.halfBand56Variant;
+        request.widebandLowPass = config.widebandLowPass != 0;
+        request.clockDivisorCode = config.clockDivisorCode;
+        chain = buildRxChain(request);
     }
     if (chain && config.clockDivisorCode == 2 &&
         config.analogBandwidth_Hz > kLowRateAnalogLimit * chain->rateAt(chain->compensationSlot)) {
@@ -64,13 +64,13 @@ MagCompOutcome designRx(const rx_mag_comp_filter_config& config) {
 MagCompOutcome designTx(const tx_mag_comp_filter_config& config) {
     std::optional<Chain> chain;
     if (config.analogBandwidth_Hz != 0) {
-        TxChainSpec spec;
-        spec.dacClock_Hz = config.dacClock_Hz;
-        spec.analogCorner_Hz = config.analogBandwidth_Hz;
-        spec.stages = config.dataPath;
-        spec.lastStageThirdBand = config.lastStageInterpolateBy3 != 0;
-        spec.widebandLowPass = config.widebandLowPass != 0;
-        chain = buildTxChain(spec);
+        TxChainRequest request;
+        request.dacClock_Hz = config.dacClock_Hz;
+        request.analogCorner_Hz = config.analogBandwidth_Hz;
+        request.stages = config.dataPath;
+        request.lastStageThirdBand = config.lastStageInterpolateBy3 != 0;
+        request.widebandLowPass = config.widebandLowPass != 0;
+        chain = buildTxChain(request);
     }
     return grade(std::move(chain), config.signalBandwidth_Hz / 2.0, kTxUnsupported, kTxRipple, kTxOutOfBand);
 }

@@ -195,11 +195,11 @@ std::vector<double> Stage::taps() const {
 }
 
 const Stage& fixedStage(FixedStage which) {
-    struct Spec {
+    struct BandDesign {
         int bands;
         double passEdge;
     };
-    static const Spec kSpecs[] = {
+    static const BandDesign kBandDesigns[] = {
         {2, 0.0625}, {2, 0.09375}, {2, 0.125},  // first half-band, variants 0 to 2
         {2, 0.2},    {2, 0.1},     {2, 0.225},  // wide, narrow, wide-band low-pass
         {3, 0.11},   {3, 0.05},                 // third-bands
@@ -207,7 +207,7 @@ const Stage& fixedStage(FixedStage which) {
     static std::vector<Stage> designs;
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const Spec& spec : kSpecs) designs.push_back(designBand(spec.bands, spec.passEdge));
+        for (const BandDesign& band : kBandDesigns) designs.push_back(designBand(band.bands, band.passEdge));
     });
     return designs[static_cast<std::size_t>(which)];
 }

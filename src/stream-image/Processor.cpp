@@ -50,6 +50,95 @@ std::uint32_t getLittleEndian(const std::vector<std::uint8_t>& image, std::size_
 
 std::string hex(std::uint32_t value) { return Utils::toStringHex(value, 0, true); }
 
+using Streams = std::vector<std::shared_ptr<StreamContainer>>;
+
+// Where the streams land: per stream id an instruction and a data address (both 0 for an id
+// without a stream), and the memory the streams take.
+struct StreamLayout {
+    std::vector<std::uint32_t> jumpTable;
+    std::size_t instructionBytes = 0;
+    std::size_t dataBytes = 0;
+};
+
+// All instruction memories follow the jump table from `firstOpcode` on, then all data memories.
+StreamLayout layOutStreams(const Streams& streams, std::size_t entries, std::uint32_t firstOpcode,
+                           const std::string& sliceId)
+{
+    StreamLayout layout;
+    layout.jumpTable.assign(2 * entries, 0);
+    for (const auto& stream : streams) {
+        const std::size_t id = stream->streamId();
+        if (id >= entries)
+            throw std::invalid_argument("In one of the " + sliceId + " processors, stream " + std::to_string(id) +
+                                        " is out of range. Only " + std::to_string(entries) +
+                                        " streams allowed.");
+        layout.jumpTable[2 * id] = firstOpcode + static_cast<std::uint32_t>(layout.instructionBytes);
+        layout.instructionBytes += stream->instructionMem().size();
+    }
+    for (const auto& stream : streams) {
+        layout.jumpTable[2 * stream->streamId() + 1] =
+            firstOpcode + static_cast<std::uint32_t>(layout.instructionBytes + layout.dataBytes);
+        layout.dataBytes += stream->dataMem().size();
+    }
+    return layout;
+}
+
+// The memories and the CRC must fit in what the header area, image header and jump table
+// (`used` bytes) leave of the image.
+void checkSpace(std::size_t imageSize, std::size_t used, const StreamLayout& layout)
+{
+    // Signed, so that a header and jump table larger than the image report a negative remainder.
+    const auto needed = static_cast<long long>(layout.instructionBytes + layout.dataBytes + kCrcSize);
+    const long long remaining = static_cast<long long>(imageSize) - static_cast<long long>(used);
+    if (remaining < needed) {
+        std::cout << "ERROR : NOT ENOUGH SPACE LEFT IN IMAGE TO HOLD STREAMS INFO \n\n"
+                  << "Bytes Remaining = " << remaining << "\n"
+                  << "Bytes Needed = " << needed << std::endl;
+        throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
+    }
+}
+
+// The image header's fields, in image order.
+struct ImageHeader {
+    std::uint32_t base;
+    std::uint32_t jumpTable;
+    std::size_t entries;
+    std::size_t size;
+    std::uint32_t version;
+};
+
+// The whole image: header area, image header, jump table, memories, 0xFF fill and the CRC.
+std::vector<std::uint8_t> writeImage(const std::vector<std::uint8_t>& header, const ImageHeader& fields,
+                                     const StreamLayout& layout, const Streams& streams)
+{
+    const std::size_t headerSize = header.size();
+    std::vector<std::uint8_t> image(fields.size, 0xFF);
+    std::copy(header.begin(), header.end(), image.begin());
+    putLittleEndian(image, headerSize, fields.base, 4);
+    putLittleEndian(image, headerSize + 4, fields.jumpTable, 4);
+    image[headerSize + 8] = static_cast<std::uint8_t>(fields.entries);
+    image[headerSize + 9] = 0;
+    putLittleEndian(image, headerSize + 10, static_cast<std::uint32_t>(fields.size), 2);
+    putLittleEndian(image, headerSize + 12, fields.version, 4);
+    std::size_t position = headerSize + kImageHeaderSize;
+    for (const std::uint32_t address : layout.jumpTable) {
+        putLittleEndian(image, position, address, 4);
+        position += 4;
+    }
+    const auto append = [&](const std::vector<std::uint8_t>& memory) {
+        position = static_cast<std::size_t>(std::copy(memory.begin(), memory.end(), image.begin() + position) -
+                                            image.begin());
+    };
+    for (const auto& stream : streams)
+        append(stream->instructionMem());
+    for (const auto& stream : streams)
+        append(stream->dataMem());
+    const std::size_t crcPosition = fields.size - kCrcSize;
+    putLittleEndian(image, crcPosition, 0, kCrcSize);
+    putLittleEndian(image, crcPosition, Processor::crc32(image), kCrcSize);
+    return image;
+}
+
 }  // namespace
 
 Processor::Processor(std::uint16_t sizeInBytes, std::uint32_t streamBinaryBase, std::uint32_t jumpTableAddr,
@@ -145,72 +234,19 @@ void Processor::assembleStreamProcessorFile(const std::string& path, const SpiRe
 
 void Processor::generateStreamBinary(std::vector<std::uint8_t>& header)
 {
-    const std::size_t headerSize = header.size();
     const std::size_t entries = numOfStreams_;
     const std::size_t imageSize = processorImage_.size();
-    const std::uint32_t base = streamBinaryBase_;
     // The image header holds the size in 16 bits.
     if (imageSize > 0xFFFF)
         throw std::invalid_argument("Stream image size of the " + sliceId_ + " processor is " +
                                     std::to_string(imageSize) + " bytes; at most 65535 bytes are allowed.");
 
-    jumpTableAddr_ = base + static_cast<std::uint32_t>(kImageHeaderSize + headerSize);
+    jumpTableAddr_ = streamBinaryBase_ + static_cast<std::uint32_t>(kImageHeaderSize + header.size());
     const std::uint32_t firstOpcode = jumpTableAddr_ + static_cast<std::uint32_t>(kJumpEntrySize * entries);
-
-    // Instruction and data address of every stream id; 0 for ids without a stream.
-    std::vector<std::uint32_t> jumpTable(2 * entries, 0);
-    std::size_t instructionBytes = 0;
-    for (const auto& stream : procStreams_) {
-        const std::size_t id = stream->streamId();
-        if (id >= entries)
-            throw std::invalid_argument("In one of the " + sliceId_ + " processors, stream " + std::to_string(id) +
-                                        " is out of range. Only " + std::to_string(entries) +
-                                        " streams allowed.");
-        jumpTable[2 * id] = firstOpcode + static_cast<std::uint32_t>(instructionBytes);
-        instructionBytes += stream->instructionMem().size();
-    }
-    std::size_t dataBytes = 0;
-    for (const auto& stream : procStreams_) {
-        jumpTable[2 * stream->streamId() + 1] = firstOpcode + static_cast<std::uint32_t>(instructionBytes + dataBytes);
-        dataBytes += stream->dataMem().size();
-    }
-
-    // Signed, so that a header and jump table larger than the image report a negative remainder.
-    const auto used = static_cast<long long>(headerSize + kImageHeaderSize + kJumpEntrySize * entries);
-    const auto needed = static_cast<long long>(instructionBytes + dataBytes + kCrcSize);
-    const long long remaining = static_cast<long long>(imageSize) - used;
-    if (remaining < needed) {
-        std::cout << "ERROR : NOT ENOUGH SPACE LEFT IN IMAGE TO HOLD STREAMS INFO \n\n"
-                  << "Bytes Remaining = " << remaining << "\n"
-                  << "Bytes Needed = " << needed << std::endl;
-        throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
-    }
-
-    std::vector<std::uint8_t> image(imageSize, 0xFF);
-    std::copy(header.begin(), header.end(), image.begin());
-    putLittleEndian(image, headerSize, base, 4);
-    putLittleEndian(image, headerSize + 4, jumpTableAddr_, 4);
-    image[headerSize + 8] = static_cast<std::uint8_t>(entries);
-    image[headerSize + 9] = 0;
-    putLittleEndian(image, headerSize + 10, static_cast<std::uint32_t>(imageSize), 2);
-    putLittleEndian(image, headerSize + 12, version_, 4);
-    std::size_t position = headerSize + kImageHeaderSize;
-    for (const std::uint32_t address : jumpTable) {
-        putLittleEndian(image, position, address, 4);
-        position += 4;
-    }
-    for (const auto& stream : procStreams_) {
-        const std::vector<std::uint8_t> memory = stream->instructionMem();
-        position = static_cast<std::size_t>(std::copy(memory.begin(), memory.end(), image.begin() + position) - image.begin());
-    }
-    for (const auto& stream : procStreams_) {
-        const std::vector<std::uint8_t> memory = stream->dataMem();
-        position = static_cast<std::size_t>(std::copy(memory.begin(), memory.end(), image.begin() + position) - image.begin());
-    }
-    const std::size_t crcPosition = imageSize - kCrcSize;
-    putLittleEndian(image, crcPosition, 0, kCrcSize);
-    putLittleEndian(image, crcPosition, crc32(image), kCrcSize);
-    processorImage_ = std::move(image);
+    const StreamLayout layout = layOutStreams(procStreams_, entries, firstOpcode, sliceId_);
+    checkSpace(imageSize, header.size() + kImageHeaderSize + kJumpEntrySize * entries, layout);
+    const ImageHeader fields{streamBinaryBase_, jumpTableAddr_, entries, imageSize, version_};
+    processorImage_ = writeImage(header, fields, layout, procStreams_);
 }
 
 std::uint32_t Processor::crc32(const std::vector<std::uint8_t>& bytes)

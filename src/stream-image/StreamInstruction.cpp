@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace Corvane::Quillet {
@@ -38,6 +40,124 @@ struct InstructionForm {
     // as a malformed command.
     bool registerInKeyword = false;
 };
+
+// The assembler's reading of one source line: its operand tokens in order, and the opcode and
+// operand bytes they make.
+class SourceOperands {
+public:
+    // The register reading is the instruction's own.
+    SourceOperands(const std::vector<std::string>& tokens, const std::string& line, const SpiRegsNameToAddress& names,
+        uint32_t (*readRegister)(const std::string&))
+        : names(names), tokens_(tokens), line_(line), readRegister_(readRegister)
+    {
+    }
+
+    // Steps over the next token when it is `lowerText`, in any case.
+    void skip(const char* lowerText)
+    {
+        if (next_ < tokens_.size() && Utils::toLower(tokens_[next_]) == lowerText)
+            ++next_;
+    }
+
+    const std::string& token()
+    {
+        if (next_ >= tokens_.size())
+            throw std::invalid_argument("Missing operand in instruction: " + line_);
+        return tokens_[next_++];
+    }
+
+    // A hexadecimal number; a failed conversion makes the line unparsable.
+    int number()
+    {
+        const std::string& text = token();
+        try {
+            return Utils::stoi(text, nullptr, 16);
+        } catch (const std::logic_error&) {
+            throw unparsable();
+        }
+    }
+
+    uint32_t registerNumber() { return readRegister_(token()); }
+
+    void appendWord(uint32_t value)
+    {
+        data.push_back(static_cast<uint8_t>(value));
+        data.push_back(static_cast<uint8_t>(value >> 8));
+    }
+
+    std::invalid_argument unparsable() const { return std::invalid_argument("Failed to parse instruction: " + line_); }
+
+    std::invalid_argument malformed() const
+    {
+        std::string text = "Incorrectly formatted command: ";
+        for (const std::string& token : tokens_)
+            text += token + " ";
+        return std::invalid_argument(text);
+    }
+
+    const SpiRegsNameToAddress& names;
+    const InstructionForm* form = nullptr;
+    uint32_t opCode = 0;
+    std::vector<uint8_t> data;
+
+private:
+    const std::vector<std::string>& tokens_;
+    const std::string& line_;
+    uint32_t (*readRegister_)(const std::string&);
+    std::size_t next_ = 1;
+};
+
+// The disassembler's reading of one instruction: the opcode's register bits and the operand
+// bytes from the data cursor on.
+class ImageOperands {
+public:
+    ImageOperands(const std::vector<uint8_t>& image, uint32_t cursor, uint32_t group,
+        const SpiRegsAddressToNames& names, const std::string& sliceId)
+        : group(group), names(names), sliceId(sliceId), cursor(cursor), image_(image)
+    {
+    }
+
+    uint32_t byte()
+    {
+        if (cursor >= image_.size()) {
+            throw std::invalid_argument("Cannot disassemble: operand byte position " + std::to_string(cursor) +
+                                        " is past the end of the image");
+        }
+        data.push_back(image_[cursor++]);
+        return uint32_t{data.back()};
+    }
+
+    uint32_t word()
+    {
+        const uint32_t low = byte();
+        return low | (byte() << 8);
+    }
+
+    const uint32_t group;  // the opcode less its form's base
+    const SpiRegsAddressToNames& names;
+    const std::string& sliceId;
+    uint32_t cursor;
+    std::vector<uint8_t> data;
+
+private:
+    const std::vector<uint8_t>& image_;
+};
+
+std::string registerText(uint32_t number)
+{
+    return "R" + std::to_string(number & 7);
+}
+
+std::string hexText(uint32_t value, uint32_t width)
+{
+    return Utils::toStringHex(value, width, true);
+}
+
+bool isHexNumber(const std::string& token)
+{
+    return std::all_of(
+        token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 
 const std::vector<InstructionForm>& instructionSet()
 {
@@ -83,6 +203,68 @@ const std::vector<InstructionForm>& instructionSet()
     return forms;
 }
 
+// How the assembler reads each operand kind and how the disassembler prints it, in the order
+// of `Operand`.
+struct OperandCodec {
+    Operand kind;
+    void (*parse)(SourceOperands& in);
+    std::string (*format)(ImageOperands& out);
+};
+
+void parseByte(SourceOperands& in) { in.data.push_back(static_cast<uint8_t>(in.number())); }
+void parseWord(SourceOperands& in) { in.appendWord(static_cast<uint32_t>(in.number())); }
+std::string printR0(ImageOperands&) { return "R0"; }
+
+constexpr OperandCodec kOperandCodecs[] = {
+    {Operand::Register, [](SourceOperands& in) { in.opCode += in.registerNumber(); },
+        [](ImageOperands& out) { return registerText(out.group); }},
+    {Operand::RegisterHigh, [](SourceOperands& in) { in.opCode += 8 * in.registerNumber(); },
+        [](ImageOperands& out) { return registerText(out.group >> 3); }},
+    {Operand::LoopNumber, [](SourceOperands& in) { in.opCode += static_cast<uint32_t>(in.number()) & 7; },
+        [](ImageOperands& out) { return std::to_string(out.group & 7); }},
+    {Operand::R0,
+        [](SourceOperands& in) {
+            if (Utils::toLower(in.token()) == "r0")
+                return;
+            throw in.form->registerInKeyword ? in.malformed() : in.unparsable();
+        },
+        printR0},
+    {Operand::OptionalR0, [](SourceOperands& in) { in.skip("r0"); }, printR0},
+    {Operand::OptionalEquals, [](SourceOperands& in) { in.skip("="); },
+        [](ImageOperands&) { return std::string("="); }},
+    {Operand::Byte, parseByte, [](ImageOperands& out) { return hexText(out.byte(), 0); }},
+    {Operand::Byte2, parseByte, [](ImageOperands& out) { return hexText(out.byte(), 2); }},
+    {Operand::Word, parseWord, [](ImageOperands& out) { return hexText(out.word(), 0); }},
+    {Operand::Word2, parseWord, [](ImageOperands& out) { return hexText(out.word(), 2); }},
+    {Operand::Address, [](SourceOperands& in) { in.appendWord(SpiRegs::getSpiRegAddr(in.names, in.token())); },
+        [](ImageOperands& out) {
+            return SpiRegs::getSpiRegName(out.names, static_cast<uint16_t>(out.word()), out.sliceId);
+        }},
+    // A number here keeps the conversion's own range error.
+    {Operand::LoadValue,
+        [](SourceOperands& in) {
+            const std::string& token = in.token();
+            in.appendWord(isHexNumber(token) ? static_cast<uint32_t>(Utils::stoi(token, nullptr, 16))
+                                             : SpiRegs::getSpiRegAddr(in.names, token));
+        },
+        [](ImageOperands& out) { return hexText(out.word(), 0); }},
+};
+
+constexpr bool inOperandOrder()
+{
+    for (std::size_t i = 0; i < std::size(kOperandCodecs); ++i) {
+        if (kOperandCodecs[i].kind != static_cast<Operand>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inOperandOrder());
+
+const OperandCodec& codecOf(Operand kind)
+{
+    return kOperandCodecs[static_cast<std::size_t>(kind)];
+}
+
 bool matchesKeyword(const InstructionForm& form, const std::string& mnemonic)
 {
     if (form.registerInKeyword) {
@@ -105,22 +287,6 @@ const InstructionForm* findByOpcode(uint8_t opCode)
     const auto found = std::find_if(forms.begin(), forms.end(),
         [&](const InstructionForm& form) { return opCode >= form.opBase && opCode < form.opBase + form.opCount; });
     return found == forms.end() ? nullptr : &*found;
-}
-
-bool isHexNumber(const std::string& token)
-{
-    return std::all_of(
-        token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-uint32_t printWidth(Operand kind)
-{
-    return (kind == Operand::Byte2 || kind == Operand::Word2) ? 2 : 0;
-}
-
-std::string registerText(uint32_t number)
-{
-    return "R" + std::to_string(number & 7);
 }
 
 }  // namespace
@@ -149,91 +315,23 @@ void StreamInstruction::parseInstruction(const SpiRegsNameToAddress& nameToAddre
     if (tokens.empty()) {
         throw std::invalid_argument("Can't parse and create empty Stream Instruction.");
     }
-    const std::string noForm = "Failed to parse instruction: " + line;
+    SourceOperands operands(tokens, line, nameToAddress, &getProcReg);
     const std::string mnemonic = Utils::toLower(tokens.front());
-
-    std::size_t next = 1;
-    const auto nextIs = [&](const char* lowerText) {
-        return next < tokens.size() && Utils::toLower(tokens[next]) == lowerText;
-    };
-    const auto operand = [&]() -> const std::string& {
-        if (next >= tokens.size()) {
-            throw std::invalid_argument("Missing operand in instruction: " + line);
-        }
-        return tokens[next++];
-    };
-    const auto number = [&]() {
-        const std::string& token = operand();
-        try {
-            return Utils::stoi(token, nullptr, 16);
-        } catch (const std::logic_error&) {
-            throw std::invalid_argument(noForm);
-        }
-    };
-    const auto appendWord = [this](uint32_t value) {
-        data_.push_back(static_cast<uint8_t>(value));
-        data_.push_back(static_cast<uint8_t>(value >> 8));
-    };
-
     if (mnemonic == "stream") {
-        streamId_ = static_cast<uint8_t>(number());
+        streamId_ = static_cast<uint8_t>(operands.number());
         return;
     }
     const InstructionForm* form = findByMnemonic(mnemonic);
     if (form == nullptr) {
-        throw std::invalid_argument(noForm);
+        throw operands.unparsable();
     }
-    uint32_t opCode = form->opBase + (form->registerInKeyword ? static_cast<uint32_t>(mnemonic[1] - '0') : 0);
+    operands.form = form;
+    operands.opCode = form->opBase + (form->registerInKeyword ? static_cast<uint32_t>(mnemonic[1] - '0') : 0);
     for (const Operand kind : form->operands) {
-        switch (kind) {
-        case Operand::OptionalEquals:
-            next += nextIs("=") ? 1 : 0;
-            break;
-        case Operand::OptionalR0:
-            next += nextIs("r0") ? 1 : 0;
-            break;
-        case Operand::R0:
-            if (Utils::toLower(operand()) != "r0") {
-                if (!form->registerInKeyword) {
-                    throw std::invalid_argument(noForm);
-                }
-                std::string text = "Incorrectly formatted command: ";
-                for (const std::string& token : tokens) {
-                    text += token + " ";
-                }
-                throw std::invalid_argument(text);
-            }
-            break;
-        case Operand::Register:
-            opCode += getProcReg(operand());
-            break;
-        case Operand::RegisterHigh:
-            opCode += 8 * getProcReg(operand());
-            break;
-        case Operand::LoopNumber:
-            opCode += static_cast<uint32_t>(number()) & 7;
-            break;
-        case Operand::Byte:
-        case Operand::Byte2:
-            data_.push_back(static_cast<uint8_t>(number()));
-            break;
-        case Operand::Word:
-        case Operand::Word2:
-            appendWord(static_cast<uint32_t>(number()));
-            break;
-        case Operand::Address:
-            appendWord(SpiRegs::getSpiRegAddr(nameToAddress, operand()));
-            break;
-        case Operand::LoadValue: {
-            // A number here keeps the conversion's own range error.
-            const std::string& token = operand();
-            appendWord(isHexNumber(token) ? static_cast<uint32_t>(Utils::stoi(token, nullptr, 16))
-                                          : SpiRegs::getSpiRegAddr(nameToAddress, token));
-            break;
-        }
-        }
+        codecOf(kind).parse(operands);
     }
-    opCode_ = static_cast<uint8_t>(opCode);
+    opCode_ = static_cast<uint8_t>(operands.opCode);
+    data_ = std::move(operands.data);
 }
 
 StreamInstruction::StreamInstruction(const SpiRegsAddressToNames& addressToNames, const std::vector<uint8_t>& image,
@@ -249,57 +347,14 @@ StreamInstruction::StreamInstruction(const SpiRegsAddressToNames& addressToNames
         throw std::invalid_argument("Cannot disasemble: unknown opcode: 0x" + Utils::toStringHex(opCode_, 0, true));
     }
     // The cursor moves only once the whole instruction is decoded.
-    uint32_t cursor = dataIndex;
-    const auto nextByte = [&]() {
-        if (cursor >= image.size()) {
-            throw std::invalid_argument("Cannot disassemble: operand byte position " + std::to_string(cursor) +
-                                        " is past the end of the image");
-        }
-        data_.push_back(image[cursor++]);
-        return uint32_t{data_.back()};
-    };
-    const auto nextWord = [&]() {
-        const uint32_t low = nextByte();
-        return low | (nextByte() << 8);
-    };
-
-    const uint32_t group = static_cast<uint32_t>(opCode_ - form->opBase);
-    std::string text = form->registerInKeyword ? registerText(group) : Utils::toUpper(form->keyword);
+    ImageOperands operands(image, dataIndex, static_cast<uint32_t>(opCode_ - form->opBase), addressToNames, sliceId);
+    std::string text = form->registerInKeyword ? registerText(operands.group) : Utils::toUpper(form->keyword);
     for (const Operand kind : form->operands) {
-        text += ' ';
-        switch (kind) {
-        case Operand::OptionalEquals:
-            text += "=";
-            break;
-        case Operand::OptionalR0:
-        case Operand::R0:
-            text += "R0";
-            break;
-        case Operand::Register:
-            text += registerText(group);
-            break;
-        case Operand::RegisterHigh:
-            text += registerText(group >> 3);
-            break;
-        case Operand::LoopNumber:
-            text += std::to_string(group & 7);
-            break;
-        case Operand::Byte:
-        case Operand::Byte2:
-            text += Utils::toStringHex(nextByte(), printWidth(kind), true);
-            break;
-        case Operand::Word:
-        case Operand::Word2:
-        case Operand::LoadValue:
-            text += Utils::toStringHex(nextWord(), printWidth(kind), true);
-            break;
-        case Operand::Address:
-            text += SpiRegs::getSpiRegName(addressToNames, static_cast<uint16_t>(nextWord()), sliceId);
-            break;
-        }
+        text += ' ' + codecOf(kind).format(operands);
     }
     instructionString_ = text;
-    dataIndex = cursor;
+    data_ = std::move(operands.data);
+    dataIndex = operands.cursor;
 }
 
 }  // namespace Corvane::Quillet

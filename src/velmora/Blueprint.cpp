@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#include <velmora/FilterDesigner.h>
+
+#include "EngineCriteria.h"
+
 namespace Corvane::Helx7100::Native {
 
 // The filter-design library reads the channel blueprints by position.
@@ -62,7 +66,7 @@ static_assert(sizeof(TxChannelBlueprint) == 656);
 
 namespace {
 
-// Receive stage 19 selects the sinc decimator that matches the ADC rate.
+// The sinc decimator that matches the ADC rate.
 unsigned char sincCode(AdcRate rate) {
     switch (rate) {
         case AdcRate_SystemClockX6: return 3;
@@ -93,17 +97,18 @@ RxChannelBlueprint TxChannelBlueprint::loopBackChannel() const {
     rx.rfInput = CVN_HELX7100_RX_RF_INPUT_A;
 
     // A direct FM/FSK transmitter has no loop-back path to design.
-    if (dataPath.stages[24] != 0) return rx;
+    if (dataPath.stages[TxStage::kDirectFmFsk] != 0) return rx;
     auto& out = rx.dataPath.stages;
     const unsigned char code = sincCode(adcRate);
-    out[0] = code;
-    out[1] = 2;
-    for (std::size_t i = 2; i <= 18; ++i) out[i] = dataPath.stages[i];
-    out[19] = code;
-    out[20] = 2;
-    out[21] = 3;
-    out[22] = 5;
-    out[23] = 1;
+    out[RxStage::kSinc] = code;
+    out[RxStage::kHalfBand012] = 2;
+    // The loop-back receiver decimates through the transmitter's factors.
+    for (std::size_t i = kFirstFactorStage; i <= RxStage::kUnused; ++i) out[i] = dataPath.stages[i];
+    out[RxStage::kSincCode] = code;
+    out[RxStage::kHalfBand012Variant] = 2;
+    out[RxStage::kHalfBand34Variant] = 3;
+    out[RxStage::kHalfBand56Variant] = 5;
+    out[RxStage::kWidebandFilterSelect] = 1;
     return rx;
 }
 
@@ -151,8 +156,8 @@ void Helx7100Blueprint::adcRate(AdcRate rate) {
     adcRate_ = rate;
     const unsigned char code = sincCode(rate);
     for (RxChannelBlueprint& rx : rxChannel) {
-        rx.dataPath.stages[19] = code;
-        rx.dataPath.stages[20] = 1;
+        rx.dataPath.stages[RxStage::kSincCode] = code;
+        rx.dataPath.stages[RxStage::kHalfBand012Variant] = 1;
     }
     for (TxChannelBlueprint& tx : txChannel) tx.adcRate = rate;
 }
@@ -168,10 +173,11 @@ void Helx7100Blueprint::Refresh() {
     for (TxChannelBlueprint& tx : txChannel) {
         const bool wide = tx.rfChannelBandwidth_Hz >= kWideBandwidth_Hz;
         tx.dacRate = wide && adcRate_ != AdcRate_SystemClockX8 ? DacRate_3 : DacRate_1;
-        tx.dataPath.stages[20] = 0;
-        tx.dataPath.stages[19] = tx.dacRate == DacRate_3 ? 2 : 0;
+        tx.dataPath.stages[TxStage::kDesignInput] = 0;
+        tx.dataPath.stages[TxStage::kLastStageVariant] = tx.dacRate == DacRate_3 ? 2 : 0;
         static_cast<ChannelBlueprint&>(tx).wblpfEnum(tx.widebandFilterSelect);
-        tx.dataPath.stages[24] = tx.channelSignalType == CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK ? 1 : 0;
+        const bool directFmFsk = tx.channelSignalType == CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
+        tx.dataPath.stages[TxStage::kDirectFmFsk] = directFmFsk ? 1 : 0;
         tx.adcRate = adcRate_;
     }
 }
@@ -185,6 +191,18 @@ bool Helx7100Blueprint::isDesigned() const {
         if (tx.enabled) designed = designed && tx.dataPath.isDesigned();
     }
     return designed;
+}
+
+bool Helx7100Blueprint::isViable() const {
+    Helx7100Blueprint trial(*this);
+    FilterDesigner designer;
+    DesignCriteria criteria = engineDesignCriteria(2);
+    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
+    if (status != 0 && trial.relaxedDesignEnable) {
+        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
+        status = designer.DataPaths_Calculate(trial, criteria, true);
+    }
+    return status == 0;
 }
 
 std::vector<std::shared_ptr<Feature>> Helx7100Blueprint::features() const {

@@ -3,6 +3,7 @@
 #include <velmora/Utilities.h>
 
 #include "../profile-records/RecordMapping.h"
+#include "Messages.h"
 #include "TextFiles.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ Helx7100Blueprint readDocument(const nlohmann::json& document) {
 }  // namespace
 
 void Helx7100Blueprint::Load(const std::string& path) {
-    std::ifstream file = InputFile_Open(path, "src/velmora/Blueprint", 730);
+    std::ifstream file = InputFile_Open(path, Unit::kBlueprint, 730);
     nlohmann::json document;
     file >> document;  // text after the first value is ignored
     copyDocumentMembers(readDocument(document));

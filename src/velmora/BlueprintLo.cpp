@@ -5,13 +5,13 @@
 #include <velmora/Feature.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 #include <string>
 
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const kWhere = "src/velmora/Blueprint";
 
 constexpr cvn_helx7100_LoSel LO1 = CVN_HELX7100_LO_SEL_LO1;
 constexpr cvn_helx7100_LoSel LO2 = CVN_HELX7100_LO_SEL_LO2;
@@ -55,7 +55,8 @@ int8_t Helx7100Blueprint::LoMapping_Get(LoMapping& mapping) const {
             chosen = pair && r1 && r2 && diversity && sameIf ? kAllOnLo1 : kPerChannel;
         }
     } else {
-        ErrorHandler::Message(LogLevel_Error, "Invalid System Duplex.  Must be TDD, FDD or TDM_FDD.", kWhere, 135);
+        ErrorHandler::Message(LogLevel_Error, "Invalid System Duplex.  Must be TDD, FDD or TDM_FDD.", Unit::kBlueprint,
+                              135);
         return -1;
     }
 
@@ -90,7 +91,7 @@ int8_t Helx7100Blueprint::LoMapping_Get(LoMapping& mapping) const {
                                          std::to_string(chosen.lo[0]) + ", RX2 = " + std::to_string(chosen.lo[1]) +
                                          ", TX1 = " + std::to_string(chosen.lo[2]) +
                                          ", TX2 = " + std::to_string(chosen.lo[3]);
-                ErrorHandler::Message(LogLevel_Error, text, kWhere, user.conflictLine);
+                ErrorHandler::Message(LogLevel_Error, text, Unit::kBlueprint, user.conflictLine);
                 return -1;
             }
         }

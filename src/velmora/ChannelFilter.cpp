@@ -4,13 +4,13 @@
 
 #include "FilterChoiceRules.h"
 #include "FilterTables.h"
+#include "Messages.h"
 
 #include <string>
 
 namespace Corvane::Helx7100::Native {
 
 namespace {
-const char* const where = "src/velmora/ChannelFilter";
 }
 
 ChannelFilter::ChannelFilter(const std::vector<int32_t>& coefficients) {
@@ -20,7 +20,8 @@ ChannelFilter::ChannelFilter(const std::vector<int32_t>& coefficients) {
 void ChannelFilter::Initialize(const std::vector<int32_t>& values) {
     if (values.size() > maxCoefficients) {
         ErrorHandler::CacheAndThrowError(
-            "Maximum number of channel filter coefficients is " + std::to_string(maxCoefficients), where, 21);
+            "Maximum number of channel filter coefficients is " + std::to_string(maxCoefficients),
+            Unit::kChannelFilter, 21);
     }
     FilterTables::take(*this, values);
     tapsSel = CVN_HELX7100_PFIR_NUM_TAPS_128;
@@ -28,7 +29,7 @@ void ChannelFilter::Initialize(const std::vector<int32_t>& values) {
 
 ChannelFilter ChannelFiltersLut::Lookup(ChannelFilterSelect select) {
     return FilterTables::lookup<ChannelFilter>(FilterTables::channelFilterTable, select,
-                                               "Unrecognized channel filter select", where, 106);
+                                               "Unrecognized channel filter select", Unit::kChannelFilter, 106);
 }
 
 ChannelFilterSelect ChannelFilterSelect_Choose(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz) {

@@ -4,26 +4,24 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const kWhere = "src/velmora/DataPath";
-
-constexpr std::size_t kFirstFactor = 2;
-constexpr std::size_t kLastFactor = 17;
-constexpr std::size_t kFirstPreprocessorCandidate = 5;
-constexpr std::size_t kPreprocessorStage = 25;
+/// The stages the preprocessor can take over run from block 30 to the last factor.
+constexpr std::size_t kFirstPreprocessorCandidate = TxStage::kInterpolateBy2Block30;
 
 uint8_t refuse(const std::string& text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, kWhere, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kDataPath, line);
     return 255;
 }
 
 /// Only the rate-change factors may be overridden.
 template <typename Stages>
 uint8_t overrideFactor(Stages& stages, uint8_t index, uint8_t value, const char* refusal, int32_t line) {
-    if (index < kFirstFactor || index > kLastFactor) return refuse(refusal, line);
+    if (index < kFirstFactorStage || index > kLastFactorStage) return refuse(refusal, line);
     stages[index] = value;
     return 0;
 }
@@ -44,10 +42,10 @@ template <typename T>
 uint8_t TxDataPath<T>::PreprocessorInterpolation_Set(uint8_t interpolation) {
     if (!this->isDesigned()) return 0;
     if (this->preprocessorInterpolationApplied) return refuse("Unable to set the preprocessor interpolation.", 322);
-    this->stages[kPreprocessorStage] = interpolation;
+    this->stages[TxStage::kPreprocessorInterpolation] = interpolation;
     if (interpolation == 1) return 0;
     // The preprocessor takes over the highest stage of the same factor.
-    for (std::size_t i = kLastFactor; i >= kFirstPreprocessorCandidate; --i) {
+    for (std::size_t i = kLastFactorStage; i >= kFirstPreprocessorCandidate; --i) {
         if (this->stages[i] == interpolation) {
             this->stages[i] = 1;
             this->preprocessorInterpolationApplied = 1;

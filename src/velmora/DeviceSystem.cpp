@@ -2,11 +2,13 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 DeviceSystem::DeviceSystem(Duplex duplexValue, bool warmBootEnable) : deviceSysConfig{}, duplex(duplexValue) {
     if (duplex < 0 || duplex > 2) {
-        ErrorHandler::CacheAndThrowError("Unrecognized duplex.", "src/velmora/DeviceSystem", 51);
+        ErrorHandler::CacheAndThrowError("Unrecognized duplex.", Unit::kDeviceSystem, 51);
     }
     cvn_helx7100_DeviceSysConfig& s = deviceSysConfig;
     s.duplexMode = static_cast<cvn_helx7100_DuplexMode>(duplex == 1 ? 1 : 0);

@@ -19,7 +19,8 @@ constexpr uint32_t kPair9600Rate = 9600000;
 /// design treats apart.
 inline bool isPair9600Channel(const ChannelBlueprint& c) {
     return c.enabled && c.samplingRate_Hz == kPair9600Rate && c.ssiInterfaceRate_Hz == kPair9600Rate &&
-           c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS && c.ssiNumLane == 2 && c.ssiDataRate == 0;
+           c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS && c.ssiNumLane == CVN_HELX7100_SSI_FOUR_LANES &&
+           c.ssiDataRate == SsiDataRate_Single;
 }
 
 /// The engine's criteria; the profile design and the viability check differ only in `designOption6`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,28 +12,17 @@
 #include <velmora/Utilities.h>
 
 #include "EngineCriteria.h"
+#include "Messages.h"
 #include "SystemClockFactors.h"
 
 namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const kWhere = "src/velmora/FilterDesigner";
-
 int8_t fail(const std::string& text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, kWhere, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kFilterDesigner, line);
     return -1;
 }
-
-// Stage entries the design reads or writes beyond the rate-change factors 2 to 17.
-constexpr std::size_t kSincStage = 19;
-constexpr std::size_t kHalfBandVariantStage = 20;
-constexpr std::size_t kHalfBand34Stage = 21;
-constexpr std::size_t kHalfBand56Stage = 22;
-constexpr std::size_t kRxWidebandStage = 23;
-constexpr std::size_t kTxLastStageVariant = 19;
-constexpr std::size_t kTxStage20 = 20;
-constexpr std::size_t kTxWidebandStage = 21;
 
 constexpr uint32_t kFixedValue = 100000000;
 constexpr uint8_t kFixedCode = 2;
@@ -43,6 +33,8 @@ constexpr uint32_t kRate96k = 96000;
 constexpr uint32_t kRate144k = 144000;
 constexpr uint32_t kLowRates[] = {24000, 48000, kRate96k, kRate144k};
 
+/// A factor entry and its value; the factor entries of both tables line up, so one list serves
+/// either direction.
 struct Correction {
     uint8_t index, value;
 };
@@ -51,13 +43,8 @@ constexpr Correction k96kHzList[] = {{5, 1}, {10, 10}, {14, 1}, {17, 2}};
 constexpr Correction k144kHzList[] = {{5, 1}, {10, 10}, {14, 2}, {16, 1}};
 constexpr Correction k9600kHzPairList[] = {{2, 1}, {3, 2}, {4, 2}, {8, 2}, {9, 2}, {16, 1}, {17, 1}};
 
-struct LibraryFailure {
-    int8_t result;
-    int32_t line;
-    const char* text;
-};
-
-constexpr LibraryFailure kLibraryFailures[] = {
+/// Results of the clock determination.
+constexpr CodedMessage kLibraryFailures[] = {
     {-1, 201, "Target ripple not met"},
     {-2, 203, "Sampling rate not possible"},
     {-3, 205, "Sampling rate not possible due to algorithm constraints"},
@@ -66,13 +53,11 @@ constexpr LibraryFailure kLibraryFailures[] = {
     {-6, 211, "Arbitrary response verification not available in MIMO mode"},
     {-7, 213, "LIF/VLIF or HB22/WBLPF variation not available (Known case: hb22_wblpf_rx1=1, lif_vlif_rxX=2)"},
 };
-constexpr LibraryFailure kUnknownLibraryFailure = {0, 215, "Unknown error."};
+constexpr CodedMessage kUnknownLibraryFailure = {0, 215, "Unknown error."};
 
 int8_t reportLibraryFailure(int8_t result) {
-    const LibraryFailure* failure = &kUnknownLibraryFailure;
-    for (const LibraryFailure& known : kLibraryFailures) {
-        if (known.result == result) failure = &known;
-    }
+    const CodedMessage* failure = findCodedMessage(kLibraryFailures, result);
+    if (failure == nullptr) failure = &kUnknownLibraryFailure;
     return fail(failure->text, failure->line);
 }
 
@@ -87,11 +72,12 @@ void applyCorrections(const Correction (&list)[N], TxDataPath<unsigned char>& pa
     for (const Correction& c : list) path.overrideInterpolationValue(c.index, c.value);
 }
 
-/// The low-rate correction of one enabled channel, as requested.
+/// The low-rate correction of one enabled channel, as requested. A 96 kHz design that bypasses
+/// the by-3 stage `by3Stage` needs none.
 template <typename Path>
-void correctLowRate(const ChannelBlueprint& requested, Path& path) {
+void correctLowRate(const ChannelBlueprint& requested, Path& path, std::size_t by3Stage) {
     if (!requested.enabled) return;
-    if (requested.samplingRate_Hz == kRate96k && path.stages[16] != 1) applyCorrections(k96kHzList, path);
+    if (requested.samplingRate_Hz == kRate96k && path.stages[by3Stage] != 1) applyCorrections(k96kHzList, path);
     if (requested.samplingRate_Hz == kRate144k) applyCorrections(k144kHzList, path);
 }
 
@@ -135,11 +121,11 @@ void describePair(ChannelConfig& c, const RxChannelBlueprint& rx, const TxChanne
     c.txBandwidth_Hz = tx.rfChannelBandwidth_Hz;
     c.rxSamplingRate_Hz = rx.samplingRate_Hz;
     c.txSamplingRate_Hz = tx.samplingRate_Hz;
-    c.rxSincCode = rx.dataPath.stages[kSincStage];
-    c.rxHalfBandVariant = rx.dataPath.stages[kHalfBandVariantStage];
-    c.txLastStageVariant = tx.dataPath.stages[kTxLastStageVariant];
-    c.txStage20Set = tx.dataPath.stages[kTxStage20] != 0;
-    c.txDirectFmFsk = tx.dataPath.stages[kDirectFmFskStage] != 0;
+    c.rxSincCode = rx.dataPath.stages[RxStage::kSincCode];
+    c.rxHalfBandVariant = rx.dataPath.stages[RxStage::kHalfBand012Variant];
+    c.txLastStageVariant = tx.dataPath.stages[TxStage::kLastStageVariant];
+    c.txStage20Set = tx.dataPath.stages[TxStage::kDesignInput] != 0;
+    c.txDirectFmFsk = tx.dataPath.stages[TxStage::kDirectFmFsk] != 0;
     c.rxLowIf = lowIf(rx);
     c.fixedCodeA = kFixedCode;
     c.fixedCodeB = kFixedCode;
@@ -155,8 +141,8 @@ constexpr uint64_t kLvdsClockLimit_Hz = 1000000000;
 
 uint64_t ssiBits(cvn_helx7100_SsiDataFormat format) {
     static const uint64_t kBits[] = {2, 8, 16, 24, 32, 32, 64};
-    if (format < 0 || format > 6) {
-        ErrorHandler::CacheAndThrowError("Unrecognized SSI data format.", "src/velmora/Blueprint", 191);
+    if (format < 0 || static_cast<std::size_t>(format) >= std::size(kBits)) {
+        ErrorHandler::CacheAndThrowError("Unrecognized SSI data format.", Unit::kBlueprint, 191);
     }
     return kBits[format];
 }
@@ -190,12 +176,13 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
     const std::string noClock = "SSI clock cannot be generated for the requested " + channel + " interface rate.";
     const uint64_t clock = ssiClock(c);
     if (c.ssiType == CVN_HELX7100_SSI_TYPE_CMOS) {
-        const uint64_t effective = c.ssiDataRate == 1 ? clock / 2 : clock;
+        const uint64_t effective = c.ssiDataRate == SsiDataRate_Double ? clock / 2 : clock;
         if (effective > kCmosClockLimit_Hz) {
             return fail("CMOS SSI interface requested for " + channel + " cannot exceed 80000000.", lines.cmosLimit);
         }
         if (!divides(effective, cmosBase)) return fail(noClock, lines.cmosClock);
-        if (lines.receive && c.ssiDataFormat == 6 && c.ssiNumLane == 2) {
+        if (lines.receive && c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT &&
+            c.ssiNumLane == CVN_HELX7100_SSI_FOUR_LANES) {
             return fail("The SSI data format requested for " + channel + "does not support 4-lane interface.", 475);
         }
     } else if (c.ssiType == CVN_HELX7100_SSI_TYPE_LVDS) {
@@ -204,12 +191,14 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
         }
         if (!divides(clock, vco)) return fail(noClock, lines.lvdsClock);
         uint32_t limit = systemClock / 3;
-        if (c.ssiDataRate == 0) limit /= 2;
+        if (c.ssiDataRate == SsiDataRate_Single) limit /= 2;
         const std::string tooSlow = "SSI configuration requested " + channel + " is not fast enough to support the requested ";
         if (c.samplingRate_Hz > limit) return fail(tooSlow + "sampling rate.", lines.lvdsSamplingRate);
         if (c.ssiInterfaceRate_Hz > limit) return fail(tooSlow + "interface rate.", lines.lvdsInterfaceRate);
     }
-    if (!lines.receive && (c.ssiDataFormat == 5 || c.ssiDataFormat == 6)) {
+    const bool receiveOnly = c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_32_BIT ||
+                             c.ssiDataFormat == CVN_HELX7100_SSI_FORMAT_RX_ONLY_64_BIT;
+    if (!lines.receive && receiveOnly) {
         return fail("The SSI data format requested for " + channel + "is only valid for Rx channels.", 571);
     }
     if (c.ssiInterfaceRate_Hz != c.samplingRate_Hz) {
@@ -296,11 +285,11 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
         ClockSummary& s = summaries[n];
         s.clockResultA = clockA[n];
         s.clockResultB = clockB[n];
-        s.rxDataPath.stages[kHalfBand34Stage] = halfBand34[n];
-        s.rxDataPath.stages[kHalfBand56Stage] = halfBand56[n];
-        s.rxDataPath.stages[kRxWidebandStage] = rxWideband[n];
-        s.txDataPath.stages[kTxWidebandStage] = txWideband[n];
-        s.txDataPath.stages[kDirectFmFskStage] = configs[n].txDirectFmFsk;
+        s.rxDataPath.stages[RxStage::kHalfBand34Variant] = halfBand34[n];
+        s.rxDataPath.stages[RxStage::kHalfBand56Variant] = halfBand56[n];
+        s.rxDataPath.stages[RxStage::kWidebandFilterSelect] = rxWideband[n];
+        s.txDataPath.stages[TxStage::kWidebandFilterSelect] = txWideband[n];
+        s.txDataPath.stages[TxStage::kDirectFmFsk] = configs[n].txDirectFmFsk;
         if (const uint8_t status = s.txDataPath.PreprocessorInterpolation_Set(configs[n].txPreprocessorInterpolation)) {
             return static_cast<int8_t>(status);
         }
@@ -308,8 +297,8 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
 
     if (lowRateDesign) {
         for (int n = 0; n < 2; ++n) {
-            correctLowRate(blueprint.rxChannel[n], summaries[n].rxDataPath);
-            correctLowRate(blueprint.txChannel[n], summaries[n].txDataPath);
+            correctLowRate(blueprint.rxChannel[n], summaries[n].rxDataPath, RxStage::kDecimateBy3Block45);
+            correctLowRate(blueprint.txChannel[n], summaries[n].txDataPath, TxStage::kInterpolateBy3Block10);
         }
         return 0;
     }
@@ -320,9 +309,9 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
         RxDataPath<unsigned char>& rxPath = summaries[n].rxDataPath;
         applyCorrections(k9600kHzPairList, rxPath);
         applyCorrections(k9600kHzPairList, summaries[n].txDataPath);
-        rxPath.stages[kHalfBand34Stage] = 3;
-        rxPath.stages[kHalfBand56Stage] = 5;
-        rxPath.stages[kRxWidebandStage] = 1;
+        rxPath.stages[RxStage::kHalfBand34Variant] = 3;
+        rxPath.stages[RxStage::kHalfBand56Variant] = 5;
+        rxPath.stages[RxStage::kWidebandFilterSelect] = 1;
     }
     return 0;
 }
@@ -362,7 +351,7 @@ int8_t FilterDesigner::SystemClockFrequency_Calculate(const Helx7100Blueprint& t
     }
     if (candidates.empty()) return fail("No channels are enabled", 387);
     if (summaries[0].clockResultA == 0.0 && summaries[0].clockResultB == 0.0) {
-        ErrorHandler::CacheAndThrowError("Unknown error calculating system clock", kWhere, 392);
+        ErrorHandler::CacheAndThrowError("Unknown error calculating system clock", Unit::kFilterDesigner, 392);
     }
     const auto [low, high] = std::minmax_element(candidates.begin(), candidates.end());
     if (*low != *high) return fail("No common system clock can be found", 400);
@@ -395,18 +384,6 @@ int8_t FilterDesigner::SsiClocks_Validate(const Helx7100Blueprint& target, uint3
         }
     }
     return 0;
-}
-
-bool Helx7100Blueprint::isViable() const {
-    Helx7100Blueprint trial(*this);
-    FilterDesigner designer;
-    DesignCriteria criteria = engineDesignCriteria(2);
-    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
-    if (status != 0 && trial.relaxedDesignEnable) {
-        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
-        status = designer.DataPaths_Calculate(trial, criteria, true);
-    }
-    return status == 0;
 }
 
 }  // namespace Corvane::Helx7100::Native

@@ -5,11 +5,11 @@
 #include <velmora/PulseShapeFiltersLut.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/Pfir";
 
 /// The buffers a compensation design writes into; the design keeps their tap counts.
 struct WorkingBuffers {
@@ -52,7 +52,7 @@ const AdcPath kAdcPaths[] = {
 };
 
 int8_t fail(const Report& report) {
-    ErrorHandler::Message(LogLevel_Error, report.text, where, report.line);
+    ErrorHandler::Message(LogLevel_Error, report.text, Unit::kPfir, report.line);
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <velmora/Utilities.h>
 
 #include "ChannelSlots.h"
+#include "Messages.h"
 #include "TextFiles.h"
 #include "TxPlacement.h"
 
@@ -15,8 +16,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/Profile";
 
 constexpr uint32_t kDefaultRate_Hz = 24000;
 constexpr uint32_t kDefaultBandwidth_Hz = 12500;
@@ -122,12 +121,12 @@ cvn_helx7100_Init Profile::ToInit() const {
     return init;
 }
 
-void Profile::Save(const std::string& path) const { OutputFile_Write(path, Export(), where, 591); }
+void Profile::Save(const std::string& path) const { OutputFile_Write(path, Export(), Unit::kProfile, 591); }
 
 std::string Profile::Export() const { return ProfileDocument_Print(ToInit()); }
 
 void Profile::Load(const std::string& path) {
-    std::ifstream file = InputFile_Open(path, where, 601);
+    std::ifstream file = InputFile_Open(path, Unit::kProfile, 601);
     // The whole text first: the JSON library reads a text in memory faster than a file stream.
     std::ostringstream text;
     text << file.rdbuf();
@@ -176,14 +175,14 @@ cvn_helx7100_TxWbIntTop Profile::Datapath_Modify(cvn_helx7100_TxWbIntTop top,
 int8_t Profile::DynamicProfiles_Get(cvn_helx7000_DynamicProfile (&table)[kDynamicProfileCount]) {
     const int32_t count = deviceSystem.deviceSysConfig.numDynamicProfiles;
     if (count == CVN_HELX7100_NUM_DYNAMIC_PROFILES_1) {
-        ErrorHandler::Message(LogLevel_Error, "Dynamic profile feature is not enabled.", where, 284);
+        ErrorHandler::Message(LogLevel_Error, "Dynamic profile feature is not enabled.", Unit::kProfile, 284);
         return -1;
     }
     if (count > static_cast<int32_t>(kDynamicProfileCount)) {
         ErrorHandler::Message(LogLevel_Error,
                               "Number of dynamic profiles " + std::to_string(count) + " is more than " +
                                   std::to_string(kDynamicProfileCount) + ".",
-                              where, 288);
+                              Unit::kProfile, 288);
         return -1;
     }
     for (int32_t k = 0; k < count; ++k) {
@@ -219,16 +218,17 @@ int8_t Profile::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> re
     if (port == CVN_COMMON_PORT_RX) {
         const RxChannel* rx = slotChannel(rxChannels, slot);
         if (inUse(rx)) return rx->FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
-        ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", where, 399);
+        ErrorHandler::Message(LogLevel_Error, "Rx" + number + " is disabled.", Unit::kProfile, 399);
         return -1;
     }
     if (port == CVN_COMMON_PORT_TX) {
         const TxChannel* tx = slotChannel(txChannels, slot);
         if (inUse(tx)) return tx->FrequencyResponse_Get(std::move(response), firstFrequency_Hz, frequencyStep_Hz);
-        ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", where, 411);
+        ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", Unit::kProfile, 411);
         return -1;
     }
-    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", where, 416);
+    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", Unit::kProfile,
+                          416);
     return -1;
 }
 

@@ -21,7 +21,7 @@ namespace {
 /// The upper system-clock bound of a lone 9.6 MHz pair.
 constexpr uint32_t kPair9600SystemClockMax_Hz = 170000000;
 /// The data format of every loop-back receiver's interface.
-constexpr auto kLoopbackDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
+constexpr cvn_helx7100_SsiDataFormat kLoopbackDataFormat = CVN_HELX7100_SSI_FORMAT_16_BIT_IQ;
 
 constexpr cvn_common_ChannelNumber kChannels[] = {CVN_COMMON_CH1, CVN_COMMON_CH2};
 

@@ -8,6 +8,7 @@
 
 #include "ChannelSlots.h"
 #include "EngineCriteria.h"
+#include "Messages.h"
 #include "SystemClockFactors.h"
 #include "TxPlacement.h"
 
@@ -15,13 +16,11 @@ namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const where = "src/velmora/ProfileBuilder";
-
 /// From this rate on a loop-back receiver runs its analog front end wide open.
 constexpr uint32_t kWideLoopbackRate_Hz = 1000000;
 
 int8_t refuse(const char* text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, where, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kProfileBuilder, line);
     return -1;
 }
 
@@ -110,6 +109,7 @@ int8_t ProfileBuilder::SystemClockFrequency_Hz_Calculate(uint32_t& systemClock_H
 
 int8_t ProfileBuilder::LoMapping_Calculate(const Helx7100Blueprint& blueprint) {
     LoMapping mapping;
+    // Computed for its messages and the features' LO mapping hooks only; the status is not passed on.
     blueprint.LoMapping_Get(mapping);
     return 0;
 }
@@ -126,7 +126,7 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
         RxChannel& slot = *placed;
         cvn_helx7100_RxProfile& p = slot.channelConfig.profile;
         if (!slot.configured) {
-            p.rxSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
+            p.rxSsiConfig.ssiType = CVN_HELX7100_SSI_TYPE_DISABLED;
             continue;
         }
         const bool loopback = isLoopbackPort(slot.port());
@@ -160,9 +160,8 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
                 slot.AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth_Channel);
         }
     }
-    profile.deviceSystem.deviceSysConfig.adcTypeMonitor = highPerformanceAdc
-                                                              ? CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE
-                                                              : static_cast<cvn_helx7100_AdcType>(0);
+    profile.deviceSystem.deviceSysConfig.adcTypeMonitor =
+        highPerformanceAdc ? CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE : CVN_HELX7100_ADC_TYPE_LOW_POWER;
     return 0;
 }
 
@@ -172,7 +171,7 @@ int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx
         if (placed == nullptr) continue;  // removed by the host: not in use
         TxChannel& slot = *placed;
         if (!slot.enabled) {
-            slot.txProfile.txSsiConfig.ssiType = static_cast<cvn_helx7100_SsiType>(0);
+            slot.txProfile.txSsiConfig.ssiType = CVN_HELX7100_SSI_TYPE_DISABLED;
             continue;
         }
         // The DAC clock must be the one the designed interpolation chain reaches.

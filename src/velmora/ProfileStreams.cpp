@@ -4,6 +4,8 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 #include <quillet/Helx7100.h>
 
 #include "TextFiles.h"
@@ -16,8 +18,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/Profile";
 
 constexpr uint32_t kMicrosecondsFrom_ns = 10000;
 constexpr uint16_t kMicrosecondsForm = 0x8000;
@@ -44,7 +44,7 @@ uint16_t Profile::NanoSecondsToStreamDelay(uint32_t nanoseconds) {
         ErrorHandler::CacheAndThrowError(
             "Error: The stream clock is " + std::to_string(streamClock_Hz) +
                 " Hz; a delay below 10 us needs a stream clock of 1 kHz or more.",
-            where, 701);
+            Unit::kProfile, 701);
     }
     // The whole periods in the delay, a half period rounding up.
     const uint64_t period = kUnitsPerSecond / streamClock_kHz;
@@ -99,7 +99,7 @@ std::vector<uint8_t> Profile::StreamImage_Get(const std::string& resourcePath) {
 void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath,
                                const std::string& silicon) {
     const std::vector<uint8_t> image = StreamImage_Get(resourcePath, silicon);
-    OutputFile_Write(path, {reinterpret_cast<const char*>(image.data()), image.size()}, where, 744);
+    OutputFile_Write(path, {reinterpret_cast<const char*>(image.data()), image.size()}, Unit::kProfile, 744);
 }
 
 void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath) {
@@ -108,7 +108,7 @@ void Profile::StreamImage_Save(const std::string& path, const std::string& resou
 
 // Written here rather than by the settings' own saveSettings, so that a failed write is recorded.
 void Profile::StreamSettings_Save(const std::string& path) {
-    OutputFile_Write(path, GenerateHelx7100StreamSettings()->settingsDocument(), where, 763);
+    OutputFile_Write(path, GenerateHelx7100StreamSettings()->settingsDocument(), Unit::kProfile, 763);
 }
 
 char* Profile::StreamImage_Export() {

@@ -2,6 +2,7 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
 #include "SsiConfig.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const where = "src/velmora/RxChannel";
 
 constexpr uint32_t kWideRate_Hz = 1000000;
 constexpr int16_t kUnityGainComp = 16384;
@@ -45,7 +44,7 @@ Placement placement(uint32_t channelType, int32_t line) {
             }
         }
     }
-    ErrorHandler::CacheAndThrowError("Unrecognized channelType", where, line);
+    ErrorHandler::CacheAndThrowError("Unrecognized channelType", Unit::kRxChannel, line);
 }
 
 using CodeMap = std::initializer_list<std::pair<int, int>>;
@@ -63,7 +62,7 @@ bool mapCode(CodeMap map, int key, Field& field) {
 }
 
 int8_t refuse(const char* text, int32_t line) {
-    ErrorHandler::Message(LogLevel_Error, text, where, line);
+    ErrorHandler::Message(LogLevel_Error, text, Unit::kRxChannel, line);
     return -1;
 }
 
@@ -95,12 +94,12 @@ RxChannel::RxChannel(uint32_t samplingRate, uint32_t rfBandwidth_Hz, cvn_helx710
     if (samplingRate < minSamplingRate_Hz) {
         ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be less than " +
                                              std::to_string(minSamplingRate_Hz) + " MSPS.",
-                                         where, 34);
+                                         Unit::kRxChannel, 34);
     }
     if (samplingRate > maxSamplingRate_Hz) {
         ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be greater than " +
                                              std::to_string(maxSamplingRate_Hz) + " MSPS.",
-                                         where, 39);
+                                         Unit::kRxChannel, 39);
     }
     cvn_helx7100_RxProfile& p = channelConfig.profile;
     p.primarySigBandwidth_Hz = rfBandwidth_Hz;
@@ -238,42 +237,48 @@ int8_t RxChannel::DataPath_Set(RxDataPath<unsigned char> path) {
                   {3, CVN_HELX7100_RX_SINC_MUX_FACTOR_3},
                   {4, CVN_HELX7100_RX_SINC_MUX_FACTOR_4},
                   {6, CVN_HELX7100_RX_SINC_MUX_FACTOR_6}},
-                 s[0], dp.rxSincHBTop.sincMux)) {
+                 s[RxStage::kSinc], dp.rxSincHBTop.sincMux)) {
         return refuse("Unrecognized sincMux value", 537);
     }
-    if (s[1] != 2) {
+    if (s[RxStage::kHalfBand012] != 2) {
         dp.rxSincHBTop.hbMux = CVN_HELX7100_RX_HB_MUX_OFF;
     } else if (!mapCode({{0, CVN_HELX7100_RX_HB_MUX_HB0},
                          {1, CVN_HELX7100_RX_HB_MUX_HB1},
                          {2, CVN_HELX7100_RX_HB_MUX_HB2}},
-                        s[20], dp.rxSincHBTop.hbMux)) {
+                        s[RxStage::kHalfBand012Variant], dp.rxSincHBTop.hbMux)) {
         return refuse("Unrecognized hb012 value", 555);
     }
 
     cvn_helx7100_RxDecTop& dec = dp.rxDecTop;
-    dec.decBy3Blk15En = decimates(s[2]);
-    if (!selectHalfBand(s[3], s[21], 3, dec.decBy2Hb3Blk17p1En, dec.decBy2Hb4Blk17p2En)) {
+    dec.decBy3Blk15En = decimates(s[RxStage::kDecimateBy3Block15]);
+    if (!selectHalfBand(s[RxStage::kHalfBand34], s[RxStage::kHalfBand34Variant], 3, dec.decBy2Hb3Blk17p1En,
+                        dec.decBy2Hb4Blk17p2En)) {
         return refuse("Unrecognized hb34 value", 578);
     }
-    if (!selectHalfBand(s[4], s[22], 5, dec.decBy2Hb5Blk19p1En, dec.decBy2Hb6Blk19p2En)) {
+    if (!selectHalfBand(s[RxStage::kHalfBand56], s[RxStage::kHalfBand56Variant], 5, dec.decBy2Hb5Blk19p1En,
+                        dec.decBy2Hb6Blk19p2En)) {
         return refuse("Unrecognized hb56 value", 595);
     }
 
     cvn_helx7100_RxWbDecTop& wb = dp.rxWbDecTop;
-    wb.decBy2Blk25En = decimates(s[5]);
-    wb.decBy2Blk27En = decimates(s[6]);
-    wb.decBy2Blk29En = decimates(s[7]);
-    wb.decBy2Blk31En = decimates(s[8]);
-    // Stage 9 runs either the half-band of block 33 or the wide-band low-pass filter.
-    wb.decBy2Blk33En = s[9] == 2 && s[RxDataPath<unsigned char>::kWidebandFilterStage] == 1;
-    wb.wbLpfBlk33p1En = s[9] == 2 && s[RxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    wb.decBy2Blk25En = decimates(s[RxStage::kDecimateBy2Block25]);
+    wb.decBy2Blk27En = decimates(s[RxStage::kDecimateBy2Block27]);
+    wb.decBy2Blk29En = decimates(s[RxStage::kDecimateBy2Block29]);
+    wb.decBy2Blk31En = decimates(s[RxStage::kDecimateBy2Block31]);
+    // Block 33 runs either as a half-band or as the wide-band low-pass filter.
+    const bool block33 = s[RxStage::kBlock33] == 2;
+    wb.decBy2Blk33En = block33 && s[RxStage::kWidebandFilterSelect] == 1;
+    wb.wbLpfBlk33p1En = block33 && s[RxStage::kWidebandFilterSelect] == 2;
 
     cvn_helx7100_RxNbDecTop& nb = dp.rxNbDecTop;
-    nb.scicBlk23DivFactor = s[10];
-    nb.scicBlk23En = decimates(s[10]);
+    nb.scicBlk23DivFactor = s[RxStage::kScicBlock23];
+    nb.scicBlk23En = decimates(s[RxStage::kScicBlock23]);
+    // Blocks 35 to 47 follow the SCIC in table order.
     uint8_t* const narrowBand[] = {&nb.decBy2Blk35En, &nb.decBy2Blk37En, &nb.decBy2Blk39En, &nb.decBy2Blk41En,
                                    &nb.decBy2Blk43En, &nb.decBy3Blk45En, &nb.decBy2Blk47En};
-    for (std::size_t i = 0; i < std::size(narrowBand); ++i) *narrowBand[i] = decimates(s[11 + i]);
+    for (std::size_t i = 0; i < std::size(narrowBand); ++i) {
+        *narrowBand[i] = decimates(s[RxStage::kDecimateBy2Block35 + i]);
+    }
     return 0;
 }
 
@@ -283,7 +288,7 @@ uint32_t RxChannel::AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth bandw
     const uint32_t limit = firstOrder(p) ? 40000 : 28200;
     const uint32_t corner = std::min(limit, analogBandwidth_kHz);
     if (corner != analogBandwidth_kHz) {
-        ErrorHandler::Message(LogLevel_Warning, "Analog filter bandwidth clamped.", where, 87);
+        ErrorHandler::Message(LogLevel_Warning, "Analog filter bandwidth clamped.", Unit::kRxChannel, 87);
     }
     return corner;
 }

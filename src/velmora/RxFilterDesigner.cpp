@@ -3,19 +3,14 @@
 #include <velmora/RxChannel.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 namespace {
 
-const char* const where = "src/velmora/FilterDesigner";
-
-struct DesignWarning {
-    int8_t status;
-    int32_t line;
-    const char* text;
-};
-
-const DesignWarning kDesignWarnings[] = {
+/// Results of the receive compensation design.
+constexpr CodedMessage kDesignWarnings[] = {
     {-1, 675, "filter design failed, where target ripple does not meet 0.1 dB"},
     {-2, 677, "Generated filter has large out of band gain"},
     {-3, 679,
@@ -38,10 +33,10 @@ int8_t RxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(
     config.highPerformanceAdc = adcType == CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE;
     config.firstOrderAnalogFilter = order == AnalogFilterOrder_1;
     config.dataPath = s.data();
-    config.halfBand012Variant = bandwidth == AnalogFilterBandwidth_Channel ? s[20] : 2;
-    config.halfBand34Variant = s[21];
-    config.halfBand56Variant = s[22];
-    config.widebandLowPass = s[RxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    config.halfBand012Variant = bandwidth == AnalogFilterBandwidth_Channel ? s[RxStage::kHalfBand012Variant] : 2;
+    config.halfBand34Variant = s[RxStage::kHalfBand34Variant];
+    config.halfBand56Variant = s[RxStage::kHalfBand56Variant];
+    config.widebandLowPass = s[RxStage::kWidebandFilterSelect] == 2;
     config.clockDivisorCode = divisor == SystemClockDivisor_1 || divisor == SystemClockDivisor_2 ? 2 : 1;
     return 0;
 }
@@ -50,8 +45,8 @@ int8_t RxFilterDesigner::MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buff
                                                       cvn_helx7100_PfirMag13Buffer_t& mag13,
                                                       rx_mag_comp_filter_config& config) const {
     const int8_t status = helx7200_generate_rx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
-    for (const DesignWarning& warning : kDesignWarnings) {
-        if (warning.status == status) ErrorHandler::Message(LogLevel_Warning, warning.text, where, warning.line);
+    if (const CodedMessage* warning = findCodedMessage(kDesignWarnings, status)) {
+        ErrorHandler::Message(LogLevel_Warning, warning->text, Unit::kFilterDesigner, warning->line);
     }
     return status;
 }

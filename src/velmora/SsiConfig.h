@@ -20,7 +20,7 @@ inline int8_t SsiConfig_Fill(cvn_helx7100_SsiConfig& ssi, cvn_helx7100_SsiType t
     ssi.ssiDataFormatSel = format;
     ssi.numLaneSel = lanes;
     ssi.strobeType = strobe;
-    ssi.ddrEn = dataRate == 1;
+    ssi.ddrEn = dataRate == SsiDataRate_Double;
     ssi.cmosClkInversionEn = keptClockInversion;
     return 0;
 }

@@ -9,8 +9,6 @@
 
 namespace Corvane::Helx7100::Native {
 
-constexpr std::size_t kDirectFmFskStage = 24;
-constexpr std::size_t kPreprocessorStage = 25;
 /// A direct FM/FSK transmitter's fixed rate change to the system clock.
 constexpr uint64_t kDirectFmFskFactor = 1920;
 
@@ -23,11 +21,13 @@ inline uint64_t boundedProduct(uint64_t a, uint64_t b) {
     return std::min(a * b, kBeyondClock);
 }
 
-/// Product of the rate-change entries 2 to 17.
+/// Product of the rate-change entries.
 template <typename Path>
 uint64_t factorProduct(const Path& path) {
     uint64_t product = 1;
-    for (std::size_t i = 2; i <= 17; ++i) product = boundedProduct(product, path.stages[i]);
+    for (std::size_t i = kFirstFactorStage; i <= kLastFactorStage; ++i) {
+        product = boundedProduct(product, path.stages[i]);
+    }
     return product;
 }
 
@@ -36,9 +36,9 @@ inline uint64_t systemClockOf(const RxDataPath<unsigned char>& path, uint32_t sa
 }
 
 inline uint64_t systemClockOf(const TxDataPath<unsigned char>& path, uint32_t samplingRate_Hz) {
-    const uint64_t factor = path.stages[kDirectFmFskStage] != 0
+    const uint64_t factor = path.stages[TxStage::kDirectFmFsk] != 0
                                 ? kDirectFmFskFactor
-                                : boundedProduct(factorProduct(path), path.stages[kPreprocessorStage]);
+                                : boundedProduct(factorProduct(path), path.stages[TxStage::kPreprocessorInterpolation]);
     return boundedProduct(factor, samplingRate_Hz);
 }
 

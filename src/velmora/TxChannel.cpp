@@ -2,6 +2,7 @@
 
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
 #include "SsiConfig.h"
 
 #include <cstddef>
@@ -11,8 +12,6 @@
 namespace Corvane::Helx7100::Native {
 
 namespace {
-
-const char* const kWhere = "src/velmora/TxChannel";
 
 // What each signal type sets in the pre-processor and the frequency-deviation mapper.
 struct SignalTypeSettings {
@@ -62,22 +61,6 @@ struct VariantStage {
     uint8_t& variant1;
 };
 
-// Transmit slot of each channel number.
-struct TxSlot {
-    cvn_common_ChannelNumber channel;
-    int index;
-    unsigned int mask;
-};
-
-const TxSlot kTxSlots[] = {{CVN_COMMON_CH1, 0, ChannelType_Tx1}, {CVN_COMMON_CH2, 1, ChannelType_Tx2}};
-
-const TxSlot& txSlot(const TxChannel& channel, int32_t line) {
-    for (const TxSlot& slot : kTxSlots) {
-        if (slot.channel == channel.channelNumber) return slot;
-    }
-    ErrorHandler::CacheAndThrowError("Unable to resolve the channel number", "src/velmora/Utilities", line);
-}
-
 }  // namespace
 
 TxChannel::TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz)
@@ -106,7 +89,7 @@ int8_t TxChannel::SignalType_Set(cvn_helx7100_TxSignalType type, uint32_t freque
     for (const SignalTypeSettings& settings : kSignalTypes) {
         if (settings.type == type) return applySignalType(*this, settings, frequencyDeviation_Hz);
     }
-    ErrorHandler::Message(LogLevel_Error, "Unrecognized Tx channel signal type", kWhere, 120);
+    ErrorHandler::Message(LogLevel_Error, "Unrecognized Tx channel signal type", Unit::kTxChannel, 120);
     return -1;
 }
 
@@ -124,6 +107,7 @@ int8_t TxChannel::SignalTypeDirectFmFsk_Set(uint32_t frequencyDeviation_Hz) {
 
 int8_t TxChannel::Loopback_Set(ElbType type, int16_t peakLoopbackPower_dBm) {
     txProfile.txExtLoopBackType = static_cast<uint8_t>(type);
+    // The record counts tenths of a dBm in 16 bits; beyond +-3276 dBm the product wraps as that field does.
     txProfile.txPeakLoopBackPower = type != ElbType_None ? static_cast<int16_t>(peakLoopbackPower_dBm * 10) : 0;
     return 0;
 }
@@ -158,7 +142,7 @@ int8_t TxChannel::Initialize(uint32_t systemClock_Hz, DacRate dacRate, cvn_helx7
         if (entry.rate == dacRate) dac = &entry;
     }
     if (!dac) {
-        ErrorHandler::Message(LogLevel_Error, "Unrecognized DAC rate", kWhere, 191);
+        ErrorHandler::Message(LogLevel_Error, "Unrecognized DAC rate", Unit::kTxChannel, 191);
         return -1;
     }
     // The kHz value is truncated before the multiplication.
@@ -184,8 +168,8 @@ int8_t TxChannel::DataPath_Set(TxDataPath<unsigned char> path) {
     cvn_helx7100_TxNbIntTop& nb = dp.txNbIntTop;
 
     const VariantStage variantStages[] = {
-        {0, 3, 19, top.interpBy3Blk44p1En, top.sinc3Blk44En},
-        {9, 2, 21, wb.txWbLpfBlk22p1En, wb.txInterpBy2Blk22En},
+        {TxStage::kLastStage, 3, TxStage::kLastStageVariant, top.interpBy3Blk44p1En, top.sinc3Blk44En},
+        {TxStage::kBlock22, 2, TxStage::kWidebandFilterSelect, wb.txWbLpfBlk22p1En, wb.txInterpBy2Blk22En},
     };
     for (const VariantStage& v : variantStages) {
         v.variant2 = v.variant1 = 0;
@@ -199,15 +183,25 @@ int8_t TxChannel::DataPath_Set(TxDataPath<unsigned char> path) {
         std::size_t stage;
         uint8_t& enable;
     } stageEnables[] = {
-        {1, top.sinc2Blk42En},         {2, top.interpBy3Blk40En},     {3, top.interpBy2Blk38En},
-        {4, top.interpBy2Blk36En},     {5, wb.txInterpBy2Blk30En},    {6, wb.txInterpBy2Blk28En},
-        {7, wb.txInterpBy2Blk26En},    {8, wb.txInterpBy2Blk24En},    {10, nb.txScicBlk32En},
-        {11, nb.txInterpBy2Blk20En},   {12, nb.txInterpBy2Blk18En},   {13, nb.txInterpBy2Blk16En},
-        {14, nb.txInterpBy2Blk14En},   {15, nb.txInterpBy2Blk12En},   {16, nb.txInterpBy3Blk10En},
-        {17, nb.txInterpBy2Blk8En},
+        {TxStage::kSinc2Block42, top.sinc2Blk42En},
+        {TxStage::kInterpolateBy3Block40, top.interpBy3Blk40En},
+        {TxStage::kInterpolateBy2Block38, top.interpBy2Blk38En},
+        {TxStage::kInterpolateBy2Block36, top.interpBy2Blk36En},
+        {TxStage::kInterpolateBy2Block30, wb.txInterpBy2Blk30En},
+        {TxStage::kInterpolateBy2Block28, wb.txInterpBy2Blk28En},
+        {TxStage::kInterpolateBy2Block26, wb.txInterpBy2Blk26En},
+        {TxStage::kInterpolateBy2Block24, wb.txInterpBy2Blk24En},
+        {TxStage::kScicBlock32, nb.txScicBlk32En},
+        {TxStage::kInterpolateBy2Block20, nb.txInterpBy2Blk20En},
+        {TxStage::kInterpolateBy2Block18, nb.txInterpBy2Blk18En},
+        {TxStage::kInterpolateBy2Block16, nb.txInterpBy2Blk16En},
+        {TxStage::kInterpolateBy2Block14, nb.txInterpBy2Blk14En},
+        {TxStage::kInterpolateBy2Block12, nb.txInterpBy2Blk12En},
+        {TxStage::kInterpolateBy3Block10, nb.txInterpBy3Blk10En},
+        {TxStage::kInterpolateBy2Block8, nb.txInterpBy2Blk8En},
     };
     for (const auto& e : stageEnables) e.enable = t[e.stage] != 1;
-    nb.txScicBlk32DivFactor = t[10];
+    nb.txScicBlk32DivFactor = t[TxStage::kScicBlock32];
     return 0;
 }
 
@@ -217,7 +211,7 @@ int8_t TxChannel::iqDmDuc_Configure() {
         ErrorHandler::Message(LogLevel_Error,
                               "Signal type of IQ FM/FSK and Frequency offset correction enabled is not a "
                               "supported combination.",
-                              kWhere, 241);
+                              Unit::kTxChannel, 241);
         return -1;
     }
     cvn_helx7100_TxIqdmDuc& duc = txProfile.txDpProfile.txIqdmDuc;
@@ -246,18 +240,10 @@ int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> 
                                    [&](double* r, double* axis) {
                                        return helx7200_generate_tx_complete_response(&config, r, axis);
                                    }) != 0) {
-        ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", kWhere, 290);
+        ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", Unit::kTxChannel, 290);
         return -1;
     }
     return 0;
-}
-
-int Decode::ChannelToIndex(const TxChannel& channel) {
-    return txSlot(channel, 98).index;
-}
-
-unsigned int Decode::ChannelToMask(const TxChannel& channel) {
-    return txSlot(channel, 121).mask;
 }
 
 }  // namespace Corvane::Helx7100::Native

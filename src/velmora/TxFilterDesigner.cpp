@@ -3,6 +3,8 @@
 #include <velmora/TxChannel.h>
 #include <velmora/Utilities.h>
 
+#include "Messages.h"
+
 namespace Corvane::Helx7100::Native {
 
 int8_t TxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(tx_mag_comp_filter_config& config,
@@ -13,8 +15,8 @@ int8_t TxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(tx_mag_comp
     config.signalBandwidth_Hz = profile.primarySigBandwidth_Hz;
     config.dacClock_Hz = channel->dacClock_kHz * 1000;
     config.dataPath = t.data();
-    config.lastStageInterpolateBy3 = t[19] >= 2;
-    config.widebandLowPass = t[TxDataPath<unsigned char>::kWidebandFilterStage] == 2;
+    config.lastStageInterpolateBy3 = t[TxStage::kLastStageVariant] >= 2;
+    config.widebandLowPass = t[TxStage::kWidebandFilterSelect] == 2;
     config.fixedOne = 1;
     config.lowRate = channel->samplingRate_Hz < 1000000;
     return 0;
@@ -27,7 +29,7 @@ int8_t TxFilterDesigner::MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buff
     // filter it writes then is usable.
     if (helx7200_generate_tx_compmag_filter(&config, mag21.coefficients, mag13.coefficients) > 0) {
         ErrorHandler::Message(LogLevel_Error, "Error designing magnitude compensation filter",
-                              "src/velmora/FilterDesigner", 730);
+                              Unit::kFilterDesigner, 730);
         return -1;
     }
     return 0;

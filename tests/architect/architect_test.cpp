@@ -149,7 +149,8 @@ TEST_F(Develop, TheSecondAttemptDecides) {
     // A first attempt spoilt by the library is saved by the second.
     LibraryDouble::reset();
     LibraryDouble::edit = [](const datapath_test::LibraryOutputs& out) {
-        if (LibraryDouble::calls.size() == 1) out.rx[0][2] = static_cast<uint8_t>(out.rx[0][2] + 1);
+        uint8_t& first = out.rx[0][kFirstFactorStage];
+        if (LibraryDouble::calls.size() == 1) first = static_cast<uint8_t>(first + 1);
     };
     ASSERT_EQ(develop(b), 0);
     EXPECT_EQ(LibraryDouble::calls.size(), 2u);
@@ -180,11 +181,11 @@ TEST_F(Develop, WithoutARedesignTheStoredTablesAreBuiltAsTheyAre) {
     ASSERT_EQ(develop(b), 0);
     Helx7100Blueprint stored = profile.blueprint;
     auto& stages = stored.rxChannel[0].dataPath.stages;
-    ASSERT_EQ(stages[5], 1);
-    ASSERT_EQ(stages[12], 2);
+    ASSERT_EQ(stages[RxStage::kDecimateBy2Block25], 1);
+    ASSERT_EQ(stages[RxStage::kDecimateBy2Block37], 2);
     // The same decimation by another block: a table no design gives, at the same system clock.
-    stages[5] = 2;
-    stages[12] = 1;
+    stages[RxStage::kDecimateBy2Block25] = 2;
+    stages[RxStage::kDecimateBy2Block37] = 1;
     const auto blocks = [this] {
         const cvn_helx7100_RxDpProfile& dp = profile.rxChannels[kRx1].channelConfig.profile.rxDpProfile;
         return std::make_pair(dp.rxWbDecTop.decBy2Blk25En, dp.rxNbDecTop.decBy2Blk37En);

@@ -15,14 +15,14 @@ public:
     using ProfileBuilder::SystemClockFrequency_Hz_Calculate;
 };
 
-/// An enabled channel whose stage table changes its rate by `factor`, through stage 2 alone.
+/// An enabled channel whose stage table changes its rate by `factor`, through its first factor alone.
 template <typename Channel>
 void tableFor(Channel& c, uint32_t rate, uint32_t factor) {
     c.enabled = true;
     c.samplingRate_Hz = rate;
     c.dataPath.stages.fill(0);
-    for (int i = 3; i <= 17; ++i) c.dataPath.stages[i] = 1;
-    c.dataPath.stages[2] = static_cast<unsigned char>(factor);
+    for (std::size_t i = kFirstFactorStage + 1; i <= kLastFactorStage; ++i) c.dataPath.stages[i] = 1;
+    c.dataPath.stages[kFirstFactorStage] = static_cast<unsigned char>(factor);
 }
 
 using Builder = ArchitectTest;
@@ -62,22 +62,24 @@ TEST_F(Builder, SystemClockNeedsOneCommonValue) {
 
     tableFor(b.rxChannel[0], 1000000, 180);
     tableFor(b.txChannel[1], 1000000, 90);
-    b.txChannel[1].dataPath.stages[25] = 2;  // the preprocessor's factor counts as well
+    // The preprocessor's factor counts as well.
+    b.txChannel[1].dataPath.stages[TxStage::kPreprocessorInterpolation] = 2;
     EXPECT_EQ(builder.SystemClockFrequency_Hz_Calculate(clock, b), 0);
     EXPECT_EQ(clock, 180000000u);
 
-    b.txChannel[1].dataPath.stages[25] = 3;
+    b.txChannel[1].dataPath.stages[TxStage::kPreprocessorInterpolation] = 3;
     EXPECT_EQ(builder.SystemClockFrequency_Hz_Calculate(clock, b), -1);
 
     // A direct FM/FSK table runs at 1920 times its rate, whatever its factors.
-    b.txChannel[1].dataPath.stages[24] = 1;
+    b.txChannel[1].dataPath.stages[TxStage::kDirectFmFsk] = 1;
     b.txChannel[1].samplingRate_Hz = 93750;
     EXPECT_EQ(builder.SystemClockFrequency_Hz_Calculate(clock, b), 0);
 
     // Factors whose product passes 2^32 do not wrap back into the range.
     Helx7100Blueprint wide;
     tableFor(wide.rxChannel[0], 68224, 2);
-    for (int i = 3; i <= 17; ++i) wide.rxChannel[0].dataPath.stages[i] = 2;  // 68224 x 2^16 = 2^32 + 176160768
+    // 68224 x 2^16 = 2^32 + 176160768
+    for (std::size_t i = kFirstFactorStage + 1; i <= kLastFactorStage; ++i) wide.rxChannel[0].dataPath.stages[i] = 2;
     EXPECT_EQ(builder.SystemClockFrequency_Hz_Calculate(clock, wide), -1);
 
     EXPECT_EQ(messages(),
@@ -379,7 +381,7 @@ TEST_F(BuildTest, LoopBackSlotsNeedTheTransmittersPath) {
 
     Helx7100Blueprint undesigned = ready;
     undesigned.txChannel[0].enabled = false;
-    undesigned.txChannel[0].dataPath.stages[2] = 0;
+    undesigned.txChannel[0].dataPath.stages[kFirstFactorStage] = 0;
     ProfileBuilder builder;
     builder.RxChannel_Configure(CVN_COMMON_PORT_RX, CVN_COMMON_CH1, profile.rxChannels[0]);
     builder.RxChannel_Configure(CVN_COMMON_PORT_ILB, CVN_COMMON_CH1, ilb);

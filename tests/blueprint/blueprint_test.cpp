@@ -112,10 +112,10 @@ TEST(BlueprintRefresh, DerivesTheDependentSettings) {
         int adcRate;
         uint32_t txBandwidth_Hz;
         int txSignalType;
-        int rxSinc;  // receive stage 19
+        int rxSinc;
         int dacRate;
-        int txStage19;
-        int txStage24;
+        int txLastStageVariant;
+        int txDirectFmFsk;
     };
     const Case cases[] = {
         {3, 0, 0, 6, 1, 0, 0},        {1, 5000000, 0, 3, 3, 2, 0},   {2, 5000000, 0, 4, 1, 0, 0},
@@ -133,8 +133,10 @@ TEST(BlueprintRefresh, DerivesTheDependentSettings) {
         for (TxChannelBlueprint& tx : b.txChannel) {
             tx.rfChannelBandwidth_Hz = c.txBandwidth_Hz;
             tx.channelSignalType = static_cast<cvn_helx7100_TxSignalType>(c.txSignalType);
-            tx.dataPath.stages[20] = 9;
-            for (std::size_t i = 2; i <= 17; ++i) tx.dataPath.stages[i] = static_cast<unsigned char>(i);
+            tx.dataPath.stages[TxStage::kDesignInput] = 9;
+            for (std::size_t i = kFirstFactorStage; i <= kLastFactorStage; ++i) {
+                tx.dataPath.stages[i] = static_cast<unsigned char>(i);
+            }
         }
         b.txChannel[0].widebandFilterSelect = WidebandFilterSelect_WidebandLowPass;
         b.Refresh();
@@ -143,18 +145,20 @@ TEST(BlueprintRefresh, DerivesTheDependentSettings) {
         for (int i = 0; i < 2; ++i) {
             const RxChannelBlueprint& rx = b.rxChannel[i];
             const TxChannelBlueprint& tx = b.txChannel[i];
-            EXPECT_EQ(rx.dataPath.stages[19], c.rxSinc);
-            EXPECT_EQ(rx.dataPath.stages[20], 1);
-            EXPECT_EQ(rx.dataPath.stages[23], i == 1 ? 2 : 1);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kSincCode], c.rxSinc);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand012Variant], 1);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kWidebandFilterSelect], i == 1 ? 2 : 1);
             EXPECT_EQ(tx.dacRate, c.dacRate);
-            EXPECT_EQ(tx.dataPath.stages[19], c.txStage19);
-            EXPECT_EQ(tx.dataPath.stages[20], 0);
-            EXPECT_EQ(tx.dataPath.stages[21], i == 0 ? 2 : 1);
-            EXPECT_EQ(tx.dataPath.stages[24], c.txStage24);
+            EXPECT_EQ(tx.dataPath.stages[TxStage::kLastStageVariant], c.txLastStageVariant);
+            EXPECT_EQ(tx.dataPath.stages[TxStage::kDesignInput], 0);
+            EXPECT_EQ(tx.dataPath.stages[TxStage::kWidebandFilterSelect], i == 0 ? 2 : 1);
+            EXPECT_EQ(tx.dataPath.stages[TxStage::kDirectFmFsk], c.txDirectFmFsk);
             EXPECT_EQ(tx.adcRate, c.adcRate);
             EXPECT_EQ(tx.analogFilterCorner_kHz, i == 1 ? 12345u : 40000u);
             EXPECT_EQ(tx.analogFilterOrder, i == 1 ? 2 : 1);
-            for (std::size_t s = 2; s <= 17; ++s) EXPECT_EQ(tx.dataPath.stages[s], s);  // design kept
+            for (std::size_t s = kFirstFactorStage; s <= kLastFactorStage; ++s) {
+                EXPECT_EQ(tx.dataPath.stages[s], s);  // design kept
+            }
         }
     }
 }
@@ -164,8 +168,8 @@ TEST(BlueprintAdcRate, SetterStoresAnyRateAndWritesTheSincCode) {
     b.adcRate(static_cast<AdcRate>(7));
     EXPECT_EQ(b.adcRate(), 7);
     for (const RxChannelBlueprint& rx : b.rxChannel) {
-        EXPECT_EQ(rx.dataPath.stages[19], 0);
-        EXPECT_EQ(rx.dataPath.stages[20], 1);
+        EXPECT_EQ(rx.dataPath.stages[RxStage::kSincCode], 0);
+        EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand012Variant], 1);
     }
     for (const TxChannelBlueprint& tx : b.txChannel) {
         EXPECT_EQ(tx.adcRate, 7);
@@ -180,12 +184,12 @@ TEST(BlueprintCopy, CopiesValuesSharesOverrideAndFeatures) {
 
     Helx7100Blueprint source;
     source.adcRate(AdcRate_SystemClockX6);
-    source.rxChannel[0].dataPath.stages[19] = 0;  // stale until the setter runs again
+    source.rxChannel[0].dataPath.stages[RxStage::kSincCode] = 0;  // stale until the setter runs again
     source.rxChannel[1].samplingRate_Hz = 61440000;
     source.rxChannel[1].isDefault = false;
     source.rxChannel[1].reserved = 77;
     source.txChannel[0].dataPath.preprocessorInterpolationApplied = 1;
-    source.txChannel[0].dataPath.stages[25] = 4;
+    source.txChannel[0].dataPath.stages[TxStage::kPreprocessorInterpolation] = 4;
     source.txChannel[1].dacRate = DacRate_1;
     source.loExternal[1].loDivisor = 9;
     source.duplex = Duplex_FDD;
@@ -200,12 +204,12 @@ TEST(BlueprintCopy, CopiesValuesSharesOverrideAndFeatures) {
 
     auto check = [&](const Helx7100Blueprint& copy) {
         EXPECT_EQ(copy.adcRate(), 1);
-        EXPECT_EQ(copy.rxChannel[0].dataPath.stages[19], 3);  // setter applied
+        EXPECT_EQ(copy.rxChannel[0].dataPath.stages[RxStage::kSincCode], 3);  // setter applied
         EXPECT_EQ(copy.rxChannel[1].samplingRate_Hz, 61440000u);
         EXPECT_FALSE(copy.rxChannel[1].isDefault);
         EXPECT_EQ(copy.rxChannel[1].reserved, 77u);
         EXPECT_EQ(copy.txChannel[0].dataPath.preprocessorInterpolationApplied, 1);
-        EXPECT_EQ(copy.txChannel[0].dataPath.stages[25], 4);
+        EXPECT_EQ(copy.txChannel[0].dataPath.stages[TxStage::kPreprocessorInterpolation], 4);
         EXPECT_EQ(copy.txChannel[0].adcRate, 1);
         EXPECT_EQ(copy.txChannel[1].dacRate, 1);
         EXPECT_EQ(copy.loExternal[1].loDivisor, 9);
@@ -231,9 +235,10 @@ TEST(BlueprintCopy, CopiesValuesSharesOverrideAndFeatures) {
     EXPECT_EQ(constructed.loMappingOverwrite_, source.loMappingOverwrite_);
 
     Helx7100Blueprint& self = assigned;
-    self.rxChannel[0].dataPath.stages[19] = 42;
+    self.rxChannel[0].dataPath.stages[RxStage::kSincCode] = 42;
     assigned = self;
-    EXPECT_EQ(assigned.rxChannel[0].dataPath.stages[19], 42);  // self-assignment changes nothing
+    // Self-assignment changes nothing.
+    EXPECT_EQ(assigned.rxChannel[0].dataPath.stages[RxStage::kSincCode], 42);
 }
 
 TEST(BlueprintDesigned, EveryEnabledChannelNeedsStageTwo) {
@@ -248,22 +253,22 @@ TEST(BlueprintDesigned, EveryEnabledChannelNeedsStageTwo) {
         {"rx1 designed",
          [](Helx7100Blueprint& b) {
              b.rxChannel[0].enabled = true;
-             b.rxChannel[0].dataPath.stages[2] = 1;
+             b.rxChannel[0].dataPath.stages[kFirstFactorStage] = 1;
          },
          true},
         {"tx2 undesigned beside a designed rx1",
          [](Helx7100Blueprint& b) {
              b.rxChannel[0].enabled = true;
-             b.rxChannel[0].dataPath.stages[2] = 1;
+             b.rxChannel[0].dataPath.stages[kFirstFactorStage] = 1;
              b.txChannel[1].enabled = true;
          },
          false},
-        {"disabled channels are not looked at", [](Helx7100Blueprint& b) { b.txChannel[1].dataPath.stages[2] = 0; },
-         true},
+        {"disabled channels are not looked at",
+         [](Helx7100Blueprint& b) { b.txChannel[1].dataPath.stages[kFirstFactorStage] = 0; }, true},
         {"all four designed",
          [](Helx7100Blueprint& b) {
-             for (RxChannelBlueprint& rx : b.rxChannel) rx.enabled = true, rx.dataPath.stages[2] = 2;
-             for (TxChannelBlueprint& tx : b.txChannel) tx.enabled = true, tx.dataPath.stages[2] = 3;
+             for (RxChannelBlueprint& rx : b.rxChannel) rx.enabled = true, rx.dataPath.stages[kFirstFactorStage] = 2;
+             for (TxChannelBlueprint& tx : b.txChannel) tx.enabled = true, tx.dataPath.stages[kFirstFactorStage] = 3;
          },
          true},
     };
@@ -313,14 +318,16 @@ TEST(BlueprintLoopBack, BuildsTheLoopBackReceiver) {
             for (unsigned char stage : rx.dataPath.stages) EXPECT_EQ(stage, 0);
             EXPECT_FALSE(rx.dataPath.isDesigned());
         } else {
-            EXPECT_EQ(rx.dataPath.stages[0], 4);
-            EXPECT_EQ(rx.dataPath.stages[1], 2);
-            for (std::size_t i = 2; i <= 18; ++i) EXPECT_EQ(rx.dataPath.stages[i], 100 + i);
-            EXPECT_EQ(rx.dataPath.stages[19], 4);
-            EXPECT_EQ(rx.dataPath.stages[20], 2);
-            EXPECT_EQ(rx.dataPath.stages[21], 3);
-            EXPECT_EQ(rx.dataPath.stages[22], 5);
-            EXPECT_EQ(rx.dataPath.stages[23], 1);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kSinc], 4);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand012], 2);
+            for (std::size_t i = kFirstFactorStage; i <= RxStage::kUnused; ++i) {
+                EXPECT_EQ(rx.dataPath.stages[i], 100 + i);
+            }
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kSincCode], 4);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand012Variant], 2);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand34Variant], 3);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kHalfBand56Variant], 5);
+            EXPECT_EQ(rx.dataPath.stages[RxStage::kWidebandFilterSelect], 1);
         }
     }
 }

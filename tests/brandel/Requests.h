@@ -11,6 +11,13 @@ namespace brandel_test {
 
 using Corvane::Helx7100::Native::ChannelConfig;
 using Corvane::Helx7100::Native::DesignCriteria;
+using Corvane::Helx7100::Native::kFirstFactorStage;
+using Corvane::Helx7100::Native::kLastFactorStage;
+namespace RxStage = Corvane::Helx7100::Native::RxStage;
+namespace TxStage = Corvane::Helx7100::Native::TxStage;
+
+using RxTable = std::array<uint8_t, RxStage::kCount>;
+using TxTable = std::array<uint8_t, TxStage::kCount>;
 
 struct Channel {
     bool enabled = false;
@@ -57,8 +64,8 @@ inline DesignCriteria criteria(uint32_t minClock = 160000000, uint32_t maxClock 
 /// Everything one clock determination writes; index 0 is the first pair handed over.
 struct ClockResult {
     int8_t status = 99;
-    std::array<std::array<uint8_t, 24>, 2> rx{};
-    std::array<std::array<uint8_t, 26>, 2> tx{};
+    std::array<RxTable, 2> rx{};
+    std::array<TxTable, 2> tx{};
     double clockA[2] = {0, 0}, clockB[2] = {0, 0};
     uint8_t hb34[2] = {0, 0}, hb56[2] = {0, 0}, rxWb[2] = {0, 0}, txWb[2] = {0, 0};
 };
@@ -72,11 +79,11 @@ inline ClockResult determine(const ChannelConfig& first, const ChannelConfig& se
     return r;
 }
 
-/// Product of the rate-change entries 2 to 17.
+/// Product of the rate-change entries.
 template <std::size_t N>
 uint64_t stageProduct(const std::array<uint8_t, N>& t) {
     uint64_t p = 1;
-    for (int i = 2; i <= 17; ++i) p *= t[i];
+    for (std::size_t i = kFirstFactorStage; i <= kLastFactorStage; ++i) p *= t[i];
     return p;
 }
 
@@ -119,20 +126,20 @@ struct DesignedPair {
         rx.highPerformanceAdc = highPerformanceAdc;
         rx.firstOrderAnalogFilter = 1;
         rx.dataPath = r.data();
-        rx.halfBand012Variant = bandwidthSelect == 2 ? r[20] : 2;
-        rx.halfBand34Variant = r[21];
-        rx.halfBand56Variant = r[22];
-        rx.widebandLowPass = r[23] == 2;
+        rx.halfBand012Variant = bandwidthSelect == 2 ? r[RxStage::kHalfBand012Variant] : 2;
+        rx.halfBand34Variant = r[RxStage::kHalfBand34Variant];
+        rx.halfBand56Variant = r[RxStage::kHalfBand56Variant];
+        rx.widebandLowPass = r[RxStage::kWidebandFilterSelect] == 2;
         rx.clockDivisorCode = divisorCode;
 
         const auto& t = clocks.tx[0];
         const bool wide = request.rate >= 1000000;
         tx.analogBandwidth_Hz = wide ? 50000000 : 33000000;
         tx.signalBandwidth_Hz = request.bandwidth;
-        tx.dacClock_Hz = static_cast<uint32_t>(s / 1000 * (t[19] == 2 ? 3 : 1) * 1000);
+        tx.dacClock_Hz = static_cast<uint32_t>(s / 1000 * (t[TxStage::kLastStageVariant] == 2 ? 3 : 1) * 1000);
         tx.dataPath = t.data();
-        tx.lastStageInterpolateBy3 = t[19] >= 2;
-        tx.widebandLowPass = t[21] == 2;
+        tx.lastStageInterpolateBy3 = t[TxStage::kLastStageVariant] >= 2;
+        tx.widebandLowPass = t[TxStage::kWidebandFilterSelect] == 2;
         tx.fixedOne = 1;
         tx.lowRate = !wide;
     }

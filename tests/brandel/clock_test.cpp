@@ -25,24 +25,27 @@ void apply(std::array<uint8_t, N>& t, const Corrections& list) {
 
 /// The designed receive table decimates the ADC clock (2 x sinc code x S) down to the rate, and
 /// the chain it describes holds the signal band. Half-bands 3 to 6 run behind the first
-/// half-band (at S) and entry 2; the narrow half-bands 4 and 6 (pass edge 10 %) are chosen
-/// wherever their stage is in use and they hold the band, the wide ones 3 and 5 otherwise.
-void expectReceiveChain(const std::array<uint8_t, 24>& t, double s, uint32_t rate, uint32_t bandwidth) {
-    EXPECT_EQ(t[0], 6);
-    EXPECT_EQ(t[1], 2);
-    EXPECT_EQ(t[19], 6);
-    EXPECT_EQ(t[20], 1);
-    const double edge = bandwidth / 2.0, rateAt3 = s / t[2], rateAt4 = rateAt3 / t[3];
-    EXPECT_EQ(t[21], t[3] == 2 && edge <= 0.1 * rateAt3 ? 4 : 3);
-    EXPECT_EQ(t[22], t[4] == 2 && edge <= 0.1 * rateAt4 ? 6 : 5);
-    EXPECT_EQ(t[23], 1);
+/// half-band (at S) and the first factor entry; the narrow half-bands 4 and 6 (pass edge 10 %)
+/// are chosen wherever their stage is in use and they hold the band, the wide ones 3 and 5
+/// otherwise.
+void expectReceiveChain(const RxTable& t, double s, uint32_t rate, uint32_t bandwidth) {
+    EXPECT_EQ(t[RxStage::kSinc], 6);
+    EXPECT_EQ(t[RxStage::kHalfBand012], 2);
+    EXPECT_EQ(t[RxStage::kSincCode], 6);
+    EXPECT_EQ(t[RxStage::kHalfBand012Variant], 1);
+    const double edge = bandwidth / 2.0, rateAt3 = s / t[RxStage::kDecimateBy3Block15],
+                 rateAt4 = rateAt3 / t[RxStage::kHalfBand34];
+    const uint8_t hb34 = t[RxStage::kHalfBand34Variant], hb56 = t[RxStage::kHalfBand56Variant];
+    EXPECT_EQ(hb34, t[RxStage::kHalfBand34] == 2 && edge <= 0.1 * rateAt3 ? 4 : 3);
+    EXPECT_EQ(hb56, t[RxStage::kHalfBand56] == 2 && edge <= 0.1 * rateAt4 ? 6 : 5);
+    EXPECT_EQ(t[RxStage::kWidebandFilterSelect], 1);
     EXPECT_EQ(static_cast<double>(stageProduct(t) * rate), s);
-    brandel::RxChainSpec spec;
-    spec.adcClock_Hz = 12.0 * s;
-    spec.stages = t.data();
-    spec.halfBand34 = t[21];
-    spec.halfBand56 = t[22];
-    const auto chain = brandel::buildRxChain(spec);
+    brandel::RxChainRequest request;
+    request.adcClock_Hz = 12.0 * s;
+    request.stages = t.data();
+    request.halfBand34 = hb34;
+    request.halfBand56 = hb56;
+    const auto chain = brandel::buildRxChain(request);
     ASSERT_TRUE(chain);
     EXPECT_DOUBLE_EQ(chain->rateAt(chain->stages.size()), rate);
     EXPECT_TRUE(brandel::holdsPassBand(*chain, bandwidth / 2.0, 0.2));
@@ -63,27 +66,30 @@ TEST(ClockDetermination, StandardRequestsReachTheirRatesFromOneClock) {
         EXPECT_EQ(r.clockA[1], s);
         expectReceiveChain(r.rx[0], s, q.rate, q.bandwidth);
         EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * q.rate), s);
-        EXPECT_EQ(r.tx[0][0], q.bandwidth >= 1000000 ? 3 : 1);
-        EXPECT_EQ(r.tx[0][19], q.bandwidth >= 1000000 ? 2 : 0);
-        EXPECT_EQ(r.tx[0][21], 1);
-        EXPECT_EQ(r.tx[0][24], 0);
+        EXPECT_EQ(r.tx[0][TxStage::kLastStage], q.bandwidth >= 1000000 ? 3 : 1);
+        EXPECT_EQ(r.tx[0][TxStage::kLastStageVariant], q.bandwidth >= 1000000 ? 2 : 0);
+        EXPECT_EQ(r.tx[0][TxStage::kWidebandFilterSelect], 1);
+        EXPECT_EQ(r.tx[0][TxStage::kDirectFmFsk], 0);
         // The transmitter's loop-back receivers decimate through its stages.
-        std::array<uint8_t, 24> loopBack{6, 2};
-        std::copy(r.tx[0].begin() + 2, r.tx[0].begin() + 19, loopBack.begin() + 2);
-        loopBack[19] = 6;
-        loopBack[20] = 2;
-        loopBack[21] = 3;
-        loopBack[22] = 5;
-        loopBack[23] = 1;
-        brandel::RxChainSpec spec;
-        spec.adcClock_Hz = 12.0 * s;
-        spec.stages = loopBack.data();
-        spec.halfBand012 = 2;
-        const auto chain = brandel::buildRxChain(spec);
+        RxTable loopBack{};
+        loopBack[RxStage::kSinc] = 6;
+        loopBack[RxStage::kHalfBand012] = 2;
+        std::copy(r.tx[0].begin() + kFirstFactorStage, r.tx[0].begin() + RxStage::kUnused + 1,
+                  loopBack.begin() + kFirstFactorStage);
+        loopBack[RxStage::kSincCode] = 6;
+        loopBack[RxStage::kHalfBand012Variant] = 2;
+        loopBack[RxStage::kHalfBand34Variant] = 3;
+        loopBack[RxStage::kHalfBand56Variant] = 5;
+        loopBack[RxStage::kWidebandFilterSelect] = 1;
+        brandel::RxChainRequest request;
+        request.adcClock_Hz = 12.0 * s;
+        request.stages = loopBack.data();
+        request.halfBand012 = 2;
+        const auto chain = brandel::buildRxChain(request);
         ASSERT_TRUE(chain);
         EXPECT_TRUE(brandel::holdsPassBand(*chain, q.bandwidth / 2.0, 0.2));
-        EXPECT_EQ(r.rx[1], (std::array<uint8_t, 24>{}));
-        EXPECT_EQ(r.tx[1], (std::array<uint8_t, 26>{}));
+        EXPECT_EQ(r.rx[1], RxTable{});
+        EXPECT_EQ(r.tx[1], TxTable{});
     }
 }
 
@@ -99,15 +105,15 @@ TEST(ClockDetermination, PrefersNoScicThenTheHighestClock) {
         const ClockResult r = determine(pairConfig({true, c.rate, c.rate / 4}, {}), pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0) << c.rate;
         EXPECT_EQ(r.clockA[0], c.clock) << c.rate;
-        EXPECT_EQ(r.rx[0][10], c.scic) << c.rate;
+        EXPECT_EQ(r.rx[0][RxStage::kScicBlock23], c.scic) << c.rate;
     }
 
     // Nothing enabled: the highest clock, no table designed.
     const ClockResult none = determine(pairConfig({}, {}), pairConfig({}, {}), criteria(160000000, 199999999));
     ASSERT_EQ(none.status, 0);
     EXPECT_EQ(none.clockA[0], 199999995);
-    EXPECT_EQ(none.rx[0][2], 0);
-    EXPECT_EQ(none.tx[1][2], 0);
+    EXPECT_EQ(none.rx[0][kFirstFactorStage], 0);
+    EXPECT_EQ(none.tx[1][kFirstFactorStage], 0);
 }
 
 TEST(ClockDetermination, TheClockStaysWithinTheBoundsGiven) {
@@ -145,10 +151,10 @@ TEST(ClockDetermination, InterfaceRulesSteerTheClock) {
     // LVDS, 32-bit samples on two lanes at 20 MHz: a 320 MHz interface clock, which divides
     // 24 x 160 MHz but not 24 x 180 MHz.
     ChannelConfig pair = pairConfig({true, 20000000, 9200000}, {});
-    pair.rxBlueprint.ssiType = static_cast<cvn_helx7100_SsiType>(2);
-    pair.rxBlueprint.ssiDataFormat = static_cast<cvn_helx7100_SsiDataFormat>(4);
-    pair.rxBlueprint.ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(1);
-    pair.rxBlueprint.ssiDataRate = static_cast<Corvane::Helx7100::Native::SsiDataRate>(1);
+    pair.rxBlueprint.ssiType = CVN_HELX7100_SSI_TYPE_LVDS;
+    pair.rxBlueprint.ssiDataFormat = CVN_HELX7100_SSI_FORMAT_16_BIT_IQ;
+    pair.rxBlueprint.ssiNumLane = CVN_HELX7100_SSI_TWO_LANES;
+    pair.rxBlueprint.ssiDataRate = Corvane::Helx7100::Native::SsiDataRate_Double;
     pair.rxBlueprint.ssiInterfaceRate_Hz = 20000000;
     EXPECT_EQ(determine(pair, pairConfig({}, {}), criteria()).clockA[0], 160000000);
 }
@@ -258,7 +264,7 @@ TEST(ClockDetermination, LowRateCorrectionsKeepTablesConsistent) {
     ClockResult r = determine(first, second, criteria());
     ASSERT_EQ(r.status, 0);
     const uint64_t s = static_cast<uint64_t>(r.clockA[0]);
-    ASSERT_NE(r.rx[0][16], 1);  // the engine's 96 kHz list applies
+    ASSERT_NE(r.rx[0][RxStage::kDecimateBy3Block45], 1);  // the engine's 96 kHz list applies
     apply(r.rx[0], k96kList);
     apply(r.tx[0], k96kList);
     apply(r.rx[1], k144kList);
@@ -279,8 +285,8 @@ TEST(ClockDetermination, The9600kPairOnFourCmosLanesRunsAt153600kHz) {
     ChannelConfig pair = pairConfig({true, 9600000, 5000000}, {true, 9600000, 5000000});
     using Corvane::Helx7100::Native::ChannelBlueprint;
     for (ChannelBlueprint* b : {static_cast<ChannelBlueprint*>(&pair.rxBlueprint), static_cast<ChannelBlueprint*>(&pair.txBlueprint)}) {
-        b->ssiType = static_cast<cvn_helx7100_SsiType>(1);
-        b->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+        b->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
+        b->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
         b->ssiInterfaceRate_Hz = 9600000;
     }
     for (uint32_t minClock : {160000000u, 150000000u}) {
@@ -305,7 +311,7 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
     ClockResult r = determine(fm, pairConfig({}, {}), criteria(40000000));
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.clockA[0], 46080000);
-    EXPECT_EQ(r.tx[0][24], 1);
+    EXPECT_EQ(r.tx[0][TxStage::kDirectFmFsk], 1);
     EXPECT_EQ(stageProduct(r.tx[0]), 1920u);
 
     for (uint8_t k : {2, 3, 5}) {
@@ -314,7 +320,8 @@ TEST(ClockDetermination, DirectFmAndPreprocessorInterpolation) {
         r = determine(pre, pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0) << int(k);
         bool found = false;
-        for (int i = 17; i >= 5 && !found; --i) found = r.tx[0][i] == k;
+        for (std::size_t i = kLastFactorStage; i >= TxStage::kInterpolateBy2Block30 && !found; --i)
+            found = r.tx[0][i] == k;
         EXPECT_TRUE(found) << int(k);
     }
 }
@@ -328,7 +335,7 @@ TEST(ClockDetermination, APreprocessorAboveThreeTakesTheScic) {
         pre.txPreprocessorInterpolation = k;
         const ClockResult r = determine(pre, pairConfig({}, {}), criteria(150000000));
         ASSERT_EQ(r.status, 0);
-        EXPECT_EQ(r.tx[0][10], k);
+        EXPECT_EQ(r.tx[0][TxStage::kScicBlock32], k);
         EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * 1920000), r.clockA[0]);
     }
     for (uint8_t k : {33, 255}) {
@@ -339,11 +346,11 @@ TEST(ClockDetermination, APreprocessorAboveThreeTakesTheScic) {
     }
 }
 
-/// The engine's preprocessor step: the highest entry of 5 to 17 with the factor hands it to
-/// entry 25.
-bool takePreprocessor(std::array<uint8_t, 26>& t, uint8_t k) {
-    t[25] = k;
-    for (int i = 17; i >= 5; --i)
+/// The engine's preprocessor step: the highest factor entry from block 30 on with the factor
+/// hands it to the preprocessor.
+bool takePreprocessor(TxTable& t, uint8_t k) {
+    t[TxStage::kPreprocessorInterpolation] = k;
+    for (std::size_t i = kLastFactorStage; i >= TxStage::kInterpolateBy2Block30; --i)
         if (t[i] == k) return t[i] = 1, true;
     return k == 1;
 }
@@ -357,8 +364,9 @@ TEST(ClockDetermination, PreprocessorSurvivesTheLowRateCorrections) {
         ASSERT_EQ(r.status, 0);
         ASSERT_TRUE(takePreprocessor(r.tx[0], k));
         if (rate == 144000) apply(r.tx[0], k144kList);
-        else if (r.tx[0][16] != 1) apply(r.tx[0], k96kList);
-        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][25] * rate), r.clockA[0]);
+        else if (r.tx[0][TxStage::kInterpolateBy3Block10] != 1) apply(r.tx[0], k96kList);
+        EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][TxStage::kPreprocessorInterpolation] * rate),
+                  r.clockA[0]);
     }
     ChannelConfig pair = pairConfig({}, {true, 144000, 25000});
     pair.txPreprocessorInterpolation = 3;  // 1280 has no factor 3

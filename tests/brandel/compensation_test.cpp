@@ -68,8 +68,8 @@ TEST(Compensation, WideBandsNeedRealCorrection) {
 TEST(Compensation, UnservableReceiveRequestsGiveNeutralFilters) {
     DesignedPair d = designPair({20000000, 9200000});
     const rx_mag_comp_filter_config good = d.rx;
-    std::array<uint8_t, 24> zeroTable{}, badFactor = d.clocks.rx[0];
-    badFactor[5] = 4;
+    RxTable zeroTable{}, badFactor = d.clocks.rx[0];
+    badFactor[RxStage::kDecimateBy2Block25] = 4;
     const struct {
         const char* what;
         void (*change)(rx_mag_comp_filter_config&, const uint8_t*, const uint8_t*);
@@ -135,7 +135,7 @@ TEST(Compensation, RequestLimitsIncludeTheirEdges) {
 
 TEST(Compensation, UnservableTransmitRequestsFail) {
     DesignedPair d = designPair({7680000, 4500000});
-    std::array<uint8_t, 26> zeroTable{};
+    TxTable zeroTable{};
     for (int what = 0; what < 4; ++what) {
         tx_mag_comp_filter_config config = d.tx;
         if (what == 0) config.dacClock_Hz = 0;

@@ -80,8 +80,8 @@ TEST_F(Response, StandardRequestsAreFlatAndRejectFoldingBands) {
 TEST_F(Response, TabulationMatchesThePointwiseChain) {
     // Sinc code 3 puts an odd factor right behind the ADC; the transmit chain starts with one.
     DesignedPair d = designPair({20000000, 9200000});
-    std::array<uint8_t, 24> table = d.clocks.rx[0];
-    table[0] = table[19] = 3;
+    RxTable table = d.clocks.rx[0];
+    table[RxStage::kSinc] = table[RxStage::kSincCode] = 3;
     d.rx.dataPath = table.data();
     d.rx.adcClock_Hz = static_cast<uint32_t>(d.clocks.clockA[0] * 6);
     d.rx.highPerformanceAdc = 0;
@@ -114,7 +114,7 @@ TEST_F(Response, BadRequestsGiveTheFloor) {
     expectFloor(1.0);
 
     DesignedPair d = designPair({7680000, 4500000});
-    std::array<uint8_t, 24> zeroRx{};
+    RxTable zeroRx{};
     rx_mag_comp_filter_config rx = d.rx;
     rx.dataPath = zeroRx.data();
     EXPECT_EQ(helx7200_generate_rx_complete_response(&rx, response(), axis()), 1);

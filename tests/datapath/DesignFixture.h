@@ -20,11 +20,11 @@ inline std::string error(const std::string& unit, int line, const std::string& t
     return "ERROR: In src/velmora/" + unit + " on line " + std::to_string(line) + ": " + text;
 }
 
-/// Product of the rate-change entries 2 to 17.
+/// Product of the rate-change entries.
 template <typename Path>
 uint64_t factors(const Path& path) {
     uint64_t p = 1;
-    for (int i = 2; i <= 17; ++i) p *= path.stages[i];
+    for (std::size_t i = kFirstFactorStage; i <= kLastFactorStage; ++i) p *= path.stages[i];
     return p;
 }
 
@@ -35,7 +35,8 @@ inline uint64_t clockOf(const RxChannelBlueprint& rx) {
 
 inline uint64_t clockOf(const TxChannelBlueprint& tx) {
     const auto& s = tx.dataPath.stages;
-    return (s[24] != 0 ? 1920 : factors(tx.dataPath) * s[25]) * tx.samplingRate_Hz;
+    return (s[TxStage::kDirectFmFsk] != 0 ? 1920 : factors(tx.dataPath) * s[TxStage::kPreprocessorInterpolation]) *
+           tx.samplingRate_Hz;
 }
 
 /// An enabled channel whose interface runs at its sampling rate.
@@ -57,7 +58,7 @@ inline void request9600Pair(Helx7100Blueprint& b, int n) {
     for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&b.rxChannel[n]),
                                 static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
         c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
-        c->ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(2);
+        c->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
     }
 }
 

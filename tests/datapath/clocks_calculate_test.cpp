@@ -16,9 +16,9 @@ protected:
     ClockSummaries summaries{};
 };
 
-/// Sets entries 2 to 17 of a table from a list of 16 factors.
+/// Sets the factor entries of a table from a list of 16 factors.
 void setFactors(uint8_t* stages, const std::array<uint8_t, 16>& f) {
-    std::copy(f.begin(), f.end(), stages + 2);
+    std::copy(f.begin(), f.end(), stages + kFirstFactorStage);
 }
 
 TEST_F(ClocksCalculate, ReportsEachLibraryFailure) {
@@ -107,9 +107,9 @@ TEST_F(ClocksCalculate, HandsTheLibraryTheCriteriaAndBothPairs) {
         EXPECT_GT(summaries[n].clockResultB, summaries[n].clockResultA);
     }
     EXPECT_TRUE(summaries[0].txDataPath.isDesigned());
-    EXPECT_EQ(summaries[0].txDataPath.stages[25], 1);  // no preprocessor interpolation
+    EXPECT_EQ(summaries[0].txDataPath.stages[TxStage::kPreprocessorInterpolation], 1);  // none asked for
     EXPECT_FALSE(summaries[1].txDataPath.isDesigned());
-    EXPECT_EQ(summaries[1].txDataPath.stages[25], 0);
+    EXPECT_EQ(summaries[1].txDataPath.stages[TxStage::kPreprocessorInterpolation], 0);
 }
 
 TEST_F(ClocksCalculate, ALoneSecondPairIsThePrimaryAndKeepsItsPlace) {
@@ -132,11 +132,13 @@ TEST_F(ClocksCalculate, WritesTheVariantBytesAndTheDirectFmFlag) {
     blueprint.txChannel[0].samplingRate_Hz = 96000;
     blueprint.txChannel[0].rfChannelBandwidth_Hz = 25000;
     ASSERT_EQ(calculate(), 0);
-    EXPECT_EQ(summaries[0].rxDataPath.stages[23], 2);
-    EXPECT_EQ(summaries[0].txDataPath.stages[21], 2);
-    EXPECT_EQ(summaries[0].txDataPath.stages[24], 1);
-    EXPECT_TRUE(summaries[0].rxDataPath.stages[21] == 3 || summaries[0].rxDataPath.stages[21] == 4);
-    EXPECT_TRUE(summaries[0].rxDataPath.stages[22] == 5 || summaries[0].rxDataPath.stages[22] == 6);
+    EXPECT_EQ(summaries[0].rxDataPath.stages[RxStage::kWidebandFilterSelect], 2);
+    EXPECT_EQ(summaries[0].txDataPath.stages[TxStage::kWidebandFilterSelect], 2);
+    EXPECT_EQ(summaries[0].txDataPath.stages[TxStage::kDirectFmFsk], 1);
+    const uint8_t hb34 = summaries[0].rxDataPath.stages[RxStage::kHalfBand34Variant];
+    const uint8_t hb56 = summaries[0].rxDataPath.stages[RxStage::kHalfBand56Variant];
+    EXPECT_TRUE(hb34 == 3 || hb34 == 4);
+    EXPECT_TRUE(hb56 == 5 || hb56 == 6);
 }
 
 TEST_F(ClocksCalculate, PassesOnARefusedPreprocessorInterpolation) {
@@ -153,7 +155,8 @@ TEST_F(ClocksCalculate, PassesOnARefusedPreprocessorInterpolation) {
     EXPECT_EQ(calculate(), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{error(
                               "DataPath", 333, "Current configuration does not support a preprocessor interpolation of 2.")});
-    EXPECT_EQ(summaries[1].txDataPath.stages[25], 0);  // pair 2 is left as the library wrote it
+    // Pair 2 is left as the library wrote it.
+    EXPECT_EQ(summaries[1].txDataPath.stages[TxStage::kPreprocessorInterpolation], 0);
 }
 
 TEST_F(ClocksCalculate, CorrectsTheLowRatesFromTheRequestedRates) {
@@ -170,7 +173,7 @@ TEST_F(ClocksCalculate, CorrectsTheLowRatesFromTheRequestedRates) {
     const std::array<uint8_t, 16> list144 = {7, 7, 7, 1, 7, 7, 7, 7, 10, 7, 7, 7, 2, 7, 1, 7};
     auto entries = [](const auto& path) {
         std::array<uint8_t, 16> f{};
-        std::copy(path.stages.begin() + 2, path.stages.begin() + 18, f.begin());
+        std::copy(path.stages.begin() + kFirstFactorStage, path.stages.begin() + kLastFactorStage + 1, f.begin());
         return f;
     };
     EXPECT_EQ(entries(summaries[0].rxDataPath), list96);
@@ -183,8 +186,8 @@ TEST_F(ClocksCalculate, Leaves96kHzAloneWhenItsEntry16IsOne) {
     request(blueprint.rxChannel[0], 96000, 50000);
     LibraryDouble::edit = [](const LibraryOutputs& out) { setFactors(out.rx[0], {1, 1, 1, 2, 2, 2, 2, 2, 7, 2, 2, 2, 2, 2, 1, 2}); };
     ASSERT_EQ(calculate(), 0);
-    EXPECT_EQ(summaries[0].rxDataPath.stages[10], 7);
-    EXPECT_EQ(summaries[0].rxDataPath.stages[5], 2);
+    EXPECT_EQ(summaries[0].rxDataPath.stages[RxStage::kScicBlock23], 7);
+    EXPECT_EQ(summaries[0].rxDataPath.stages[RxStage::kDecimateBy2Block25], 2);
 }
 
 TEST_F(ClocksCalculate, Refuses9600kHzPairsUnlessRelaxed) {
@@ -198,26 +201,26 @@ TEST_F(ClocksCalculate, Applies9600kHzPairListWhenRelaxed) {
     blueprint.relaxedDesignEnable = true;
     LibraryDouble::edit = [](const LibraryOutputs& out) {
         for (uint8_t* t : {out.rx[0], out.tx[0]}) setFactors(t, {3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 4});
-        out.rx[0][21] = 4;
-        out.rx[0][22] = 6;
-        out.rx[0][23] = 2;
+        out.rx[0][RxStage::kHalfBand34Variant] = 4;
+        out.rx[0][RxStage::kHalfBand56Variant] = 6;
+        out.rx[0][RxStage::kWidebandFilterSelect] = 2;
     };
     ASSERT_EQ(calculate(), 0);
     const std::array<uint8_t, 16> list = {1, 2, 2, 4, 4, 4, 2, 2, 4, 4, 4, 4, 4, 4, 1, 1};
     for (const auto* stages : {summaries[1].rxDataPath.stages.data(), summaries[1].txDataPath.stages.data()}) {
         EXPECT_TRUE(std::equal(list.begin(), list.end(), stages + 2));
     }
-    EXPECT_EQ(summaries[1].rxDataPath.stages[21], 3);
-    EXPECT_EQ(summaries[1].rxDataPath.stages[22], 5);
-    EXPECT_EQ(summaries[1].rxDataPath.stages[23], 1);
+    EXPECT_EQ(summaries[1].rxDataPath.stages[RxStage::kHalfBand34Variant], 3);
+    EXPECT_EQ(summaries[1].rxDataPath.stages[RxStage::kHalfBand56Variant], 5);
+    EXPECT_EQ(summaries[1].rxDataPath.stages[RxStage::kWidebandFilterSelect], 1);
 }
 
 TEST_F(ClocksCalculate, A9600kHzPairNeedsItsWholeInterface) {
     struct Case { const char* name; void (*spoil)(Helx7100Blueprint&); };
     const Case cases[] = {
-        {"lanes", [](Helx7100Blueprint& b) { b.txChannel[0].ssiNumLane = static_cast<cvn_helx7100_SsiNumLane>(0); }},
+        {"lanes", [](Helx7100Blueprint& b) { b.txChannel[0].ssiNumLane = CVN_HELX7100_SSI_ONE_LANE; }},
         {"type", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiType = CVN_HELX7100_SSI_TYPE_LVDS; }},
-        {"data rate", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiDataRate = static_cast<SsiDataRate>(1); }},
+        {"data rate", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiDataRate = SsiDataRate_Double; }},
         {"interface rate", [](Helx7100Blueprint& b) { b.txChannel[0].ssiInterfaceRate_Hz = 19200000; }},
         {"one channel", [](Helx7100Blueprint& b) { b.txChannel[0].enabled = false; }},
     };
@@ -235,10 +238,10 @@ TEST_F(ClocksCalculate, ALowRateDesignSkipsThe9600kHzPairRules) {
     request9600Pair(blueprint, 0);
     request(blueprint.rxChannel[1], 48000, 12000);
     // 48 kHz reaches 153.6 MHz too; beside a low rate the pair is neither refused nor corrected.
-    LibraryDouble::edit = [](const LibraryOutputs& out) { out.rx[0][2] = 5; };
+    LibraryDouble::edit = [](const LibraryOutputs& out) { out.rx[0][kFirstFactorStage] = 5; };
     EXPECT_EQ(calculate(150000000), 0);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(summaries[0].rxDataPath.stages[2], 5);
+    EXPECT_EQ(summaries[0].rxDataPath.stages[kFirstFactorStage], 5);
 }
 
 }  // namespace

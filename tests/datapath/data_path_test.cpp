@@ -5,15 +5,15 @@ namespace {
 
 using DataPathOverride = DesignTest;
 
-/// A designed transmit table whose entries 5 to 17 hold 2 at 8 and 12, 3 at 16.
+/// A designed transmit table whose entries 5 to 17 hold 2 at 8 (block 24) and 12 (block 18), 3 at
+/// 16 (block 10).
 TxDataPath<unsigned char> designedTx() {
     TxDataPath<unsigned char> path;
     path.stages.fill(1);
-    path.stages[2] = 1;
-    path.stages[8] = 2;
-    path.stages[12] = 2;
-    path.stages[16] = 3;
-    path.stages[25] = 0;
+    path.stages[TxStage::kInterpolateBy2Block24] = 2;
+    path.stages[TxStage::kInterpolateBy2Block18] = 2;
+    path.stages[TxStage::kInterpolateBy3Block10] = 3;
+    path.stages[TxStage::kPreprocessorInterpolation] = 0;
     return path;
 }
 
@@ -39,15 +39,15 @@ using Preprocessor = DesignTest;
 TEST_F(Preprocessor, TakesOverTheHighestStageOfItsFactor) {
     TxDataPath<unsigned char> path = designedTx();
     EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 0);
-    EXPECT_EQ(path.stages[12], 1);
-    EXPECT_EQ(path.stages[8], 2);
-    EXPECT_EQ(path.stages[25], 2);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy2Block18], 1);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy2Block24], 2);
+    EXPECT_EQ(path.stages[TxStage::kPreprocessorInterpolation], 2);
     EXPECT_EQ(path.preprocessorInterpolationApplied, 1);
     EXPECT_TRUE(messages().empty());
 
     // A second application would take another stage.
     EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 255);
-    EXPECT_EQ(path.stages[8], 2);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy2Block24], 2);
     EXPECT_EQ(messages(), std::vector<std::string>{error("DataPath", 322, "Unable to set the preprocessor interpolation.")});
 
     // The search starts at the last stage, entry 17.
@@ -60,33 +60,34 @@ TEST_F(Preprocessor, TakesOverTheHighestStageOfItsFactor) {
 
 TEST_F(Preprocessor, SearchesOnlyEntriesFiveToSeventeen) {
     TxDataPath<unsigned char> path = designedTx();
-    path.stages[2] = 3;  // a factor of 3 below entry 5 is not the preprocessor's
-    path.stages[16] = 1;
+    // A factor of 3 below entry 5 is not the preprocessor's.
+    path.stages[TxStage::kInterpolateBy3Block40] = 3;
+    path.stages[TxStage::kInterpolateBy3Block10] = 1;
     EXPECT_EQ(path.PreprocessorInterpolation_Set(3), 255);
-    EXPECT_EQ(path.stages[2], 3);
-    EXPECT_EQ(path.stages[25], 3);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy3Block40], 3);
+    EXPECT_EQ(path.stages[TxStage::kPreprocessorInterpolation], 3);
     EXPECT_EQ(path.preprocessorInterpolationApplied, 0);
     EXPECT_EQ(messages(), std::vector<std::string>{error(
                               "DataPath", 333, "Current configuration does not support a preprocessor interpolation of 3.")});
 
-    path.stages[5] = 3;
+    path.stages[TxStage::kInterpolateBy2Block30] = 3;
     EXPECT_EQ(path.PreprocessorInterpolation_Set(3), 0);
-    EXPECT_EQ(path.stages[5], 1);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy2Block30], 1);
 }
 
 TEST_F(Preprocessor, OneKeepsTheTableAndTheFlagClear) {
     TxDataPath<unsigned char> path = designedTx();
     EXPECT_EQ(path.PreprocessorInterpolation_Set(1), 0);
-    EXPECT_EQ(path.stages[25], 1);
+    EXPECT_EQ(path.stages[TxStage::kPreprocessorInterpolation], 1);
     EXPECT_EQ(path.preprocessorInterpolationApplied, 0);
     EXPECT_EQ(path.PreprocessorInterpolation_Set(3), 0);
-    EXPECT_EQ(path.stages[16], 1);
-    EXPECT_EQ(path.stages[25], 3);
+    EXPECT_EQ(path.stages[TxStage::kInterpolateBy3Block10], 1);
+    EXPECT_EQ(path.stages[TxStage::kPreprocessorInterpolation], 3);
 }
 
 TEST_F(Preprocessor, LeavesAnUndesignedTableAlone) {
     TxDataPath<unsigned char> path = designedTx();
-    path.stages[2] = 0;
+    path.stages[kFirstFactorStage] = 0;
     path.preprocessorInterpolationApplied = 1;
     const auto before = path.stages;
     EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 0);

@@ -28,13 +28,15 @@ void expectDesignedAt(const Helx7100Blueprint& b, uint64_t clock) {
         if (b.rxChannel[n].enabled) {
             EXPECT_TRUE(b.rxChannel[n].dataPath.isDesigned());
             EXPECT_EQ(clockOf(b.rxChannel[n]), clock);
-            EXPECT_EQ(b.rxChannel[n].dataPath.stages[23], b.rxChannel[n].widebandFilterSelect);
+            EXPECT_EQ(b.rxChannel[n].dataPath.stages[RxStage::kWidebandFilterSelect],
+                      b.rxChannel[n].widebandFilterSelect);
         }
         if (b.txChannel[n].enabled) {
             EXPECT_TRUE(b.txChannel[n].dataPath.isDesigned());
             EXPECT_EQ(clockOf(b.txChannel[n]), clock);
             EXPECT_EQ(b.txChannel[n].dataPath.preprocessorInterpolationApplied, 0);
-            EXPECT_EQ(b.txChannel[n].dataPath.stages[21], b.txChannel[n].widebandFilterSelect);
+            EXPECT_EQ(b.txChannel[n].dataPath.stages[TxStage::kWidebandFilterSelect],
+                      b.txChannel[n].widebandFilterSelect);
         }
     }
 }
@@ -69,10 +71,10 @@ TEST_F(Design, A144kHzPartnerOf96kHzIsCorrectedTo144kHz) {
     EXPECT_EQ(b.rxChannel[1].samplingRate_Hz, 144000u);
     EXPECT_EQ(b.rxChannel[1].ssiInterfaceRate_Hz, 144000u);  // a default channel follows its rate
     // The 144 kHz correction gives the narrow-band chain its 144 kHz shape.
-    EXPECT_EQ(b.rxChannel[1].dataPath.stages[10], 10);
-    EXPECT_EQ(b.rxChannel[1].dataPath.stages[14], 2);
-    EXPECT_EQ(b.rxChannel[1].dataPath.stages[16], 1);
-    EXPECT_EQ(b.txChannel[0].dataPath.stages[16], 3);
+    EXPECT_EQ(b.rxChannel[1].dataPath.stages[RxStage::kScicBlock23], 10);
+    EXPECT_EQ(b.rxChannel[1].dataPath.stages[RxStage::kDecimateBy2Block41], 2);
+    EXPECT_EQ(b.rxChannel[1].dataPath.stages[RxStage::kDecimateBy3Block45], 1);
+    EXPECT_EQ(b.txChannel[0].dataPath.stages[TxStage::kInterpolateBy3Block10], 3);
 }
 
 TEST_F(Design, LowRatesAloneAndOnEitherPair) {
@@ -106,10 +108,13 @@ TEST_F(Design, The9600kHzPairNeedsTheRelaxedDesign) {
     ASSERT_EQ(design(b), 0);
     expectDesignedAt(b, 153600000);
     const auto& rx = b.rxChannel[0].dataPath.stages;
-    EXPECT_EQ(rx[21], 3);
-    EXPECT_EQ(rx[22], 5);
-    EXPECT_EQ(rx[23], 1);
-    for (int i : {3, 4, 8, 9}) EXPECT_EQ(rx[i], 2);
+    EXPECT_EQ(rx[RxStage::kHalfBand34Variant], 3);
+    EXPECT_EQ(rx[RxStage::kHalfBand56Variant], 5);
+    EXPECT_EQ(rx[RxStage::kWidebandFilterSelect], 1);
+    for (std::size_t i :
+         {RxStage::kHalfBand34, RxStage::kHalfBand56, RxStage::kDecimateBy2Block31, RxStage::kBlock33}) {
+        EXPECT_EQ(rx[i], 2);
+    }
     EXPECT_TRUE(b.isViable());
 }
 
@@ -126,7 +131,7 @@ TEST_F(Design, DirectFmFskRunsAt1920TimesItsRate) {
     Helx7100Blueprint b = pairs(96000, 25000);
     b.txChannel[0].channelSignalType = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
     ASSERT_EQ(design(b), 0);
-    EXPECT_EQ(b.txChannel[0].dataPath.stages[24], 1);
+    EXPECT_EQ(b.txChannel[0].dataPath.stages[TxStage::kDirectFmFsk], 1);
     expectDesignedAt(b, 184320000);
 
     // 80 kHz gives 153.6 MHz: only the relaxed bound reaches it.
@@ -149,7 +154,7 @@ TEST_F(Design, PreprocessorInterpolationKeepsTheSystemClock) {
         Helx7100Blueprint b = pairs(c.rate, c.bandwidth);
         usePreprocessor(b.txChannel[0], c.interpolation);
         ASSERT_EQ(design(b), 0) << (messages().empty() ? "" : messages().back());
-        EXPECT_EQ(b.txChannel[0].dataPath.stages[25], c.interpolation);
+        EXPECT_EQ(b.txChannel[0].dataPath.stages[TxStage::kPreprocessorInterpolation], c.interpolation);
         expectDesignedAt(b, clockOf(b.rxChannel[0]));
     }
 }
@@ -194,19 +199,19 @@ TEST_F(Design, AFailedDesignKeepsTheOldTables) {
     Helx7100Blueprint b = pairs(30720000, 18000000);
     b.rxChannel[0].ssiType = CVN_HELX7100_SSI_TYPE_CMOS;  // 32 bits at 30.72 MHz on one lane
     b.rxChannel[0].ssiInterfaceRate_Hz = 30720000;
-    b.rxChannel[0].dataPath.stages[2] = 9;
-    b.txChannel[0].dataPath.stages[5] = 9;
+    b.rxChannel[0].dataPath.stages[kFirstFactorStage] = 9;
+    b.txChannel[0].dataPath.stages[TxStage::kInterpolateBy2Block30] = 9;
     EXPECT_EQ(design(b), -1);
     EXPECT_EQ(messages(), std::vector<std::string>{
                               error("FilterDesigner", 463, "CMOS SSI interface requested for Rx1 cannot exceed 80000000.")});
-    EXPECT_EQ(b.rxChannel[0].dataPath.stages[2], 9);
-    EXPECT_EQ(b.txChannel[0].dataPath.stages[5], 9);
-    EXPECT_EQ(b.rxChannel[0].dataPath.stages[19], 6);  // the first Refresh stays
+    EXPECT_EQ(b.rxChannel[0].dataPath.stages[kFirstFactorStage], 9);
+    EXPECT_EQ(b.txChannel[0].dataPath.stages[TxStage::kInterpolateBy2Block30], 9);
+    EXPECT_EQ(b.rxChannel[0].dataPath.stages[RxStage::kSincCode], 6);  // the first Refresh stays
 
     // A check-only design stops before the interface checks.
     forgetMessages();
     EXPECT_EQ(designer.DataPaths_Calculate(b, profileCriteria(), true), 0);
-    EXPECT_EQ(b.rxChannel[0].dataPath.stages[2], 9);
+    EXPECT_EQ(b.rxChannel[0].dataPath.stages[kFirstFactorStage], 9);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(b.isViable());
 }
@@ -238,12 +243,12 @@ TEST_F(Design, TheInterfaceCheckTakesTheVcoOfThePllMode) {
 
 TEST_F(Design, DisabledChannelsKeepTheirTables) {
     Helx7100Blueprint b = pairs(61440000, 38000000);
-    b.rxChannel[1].dataPath.stages[2] = 9;
-    b.txChannel[1].dataPath.stages[2] = 9;
+    b.rxChannel[1].dataPath.stages[kFirstFactorStage] = 9;
+    b.txChannel[1].dataPath.stages[kFirstFactorStage] = 9;
     b.txChannel[0].dataPath.preprocessorInterpolationApplied = 1;
     ASSERT_EQ(design(b), 0);
-    EXPECT_EQ(b.rxChannel[1].dataPath.stages[2], 9);
-    EXPECT_EQ(b.txChannel[1].dataPath.stages[2], 9);
+    EXPECT_EQ(b.rxChannel[1].dataPath.stages[kFirstFactorStage], 9);
+    EXPECT_EQ(b.txChannel[1].dataPath.stages[kFirstFactorStage], 9);
     expectDesignedAt(b, clockOf(b.rxChannel[0]));
 }
 
@@ -322,7 +327,7 @@ TEST_F(Viable, LeavesTheBlueprintAsItWas) {
     ASSERT_TRUE(b.isViable());
     EXPECT_EQ(b.rxChannel[1].samplingRate_Hz, 144000u);
     EXPECT_EQ(b.rxChannel[1].ssiInterfaceRate_Hz, 0u);
-    const std::array<uint8_t, 24> untouched{};
+    const std::array<uint8_t, RxStage::kCount> untouched{};
     for (int n = 0; n < 2; ++n) EXPECT_EQ(b.rxChannel[n].dataPath.stages, untouched);
 }
 

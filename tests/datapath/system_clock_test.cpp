@@ -11,12 +11,15 @@ protected:
         for (ClockSummary& s : summaries) s.clockResultA = s.clockResultB = 1.0;
     }
 
-    /// A designed table of the given product, all of it in entry 10.
-    template <typename Path>
-    static void design(Path& path, uint8_t product) {
+    /// A designed table of the given product, all of it in the SCIC.
+    static void design(RxDataPath<unsigned char>& path, uint8_t product) {
         path.stages.fill(1);
-        path.stages[10] = product;
-        if constexpr (Path::kStageCount == 26) path.stages[24] = 0;
+        path.stages[RxStage::kScicBlock23] = product;
+    }
+    static void design(TxDataPath<unsigned char>& path, uint8_t product) {
+        path.stages.fill(1);
+        path.stages[TxStage::kScicBlock32] = product;
+        path.stages[TxStage::kDirectFmFsk] = 0;
     }
 
     int8_t calculate() { return designer.SystemClockFrequency_Calculate(blueprint, summaries, clock); }
@@ -44,13 +47,13 @@ TEST_F(SystemClock, AllDesignedTablesMustAgree) {
 TEST_F(SystemClock, CountsThePreprocessorAndDirectFmFsk) {
     blueprint.txChannel[0].samplingRate_Hz = 24000;
     design(summaries[0].txDataPath, 1);
-    summaries[0].txDataPath.stages[24] = 1;
+    summaries[0].txDataPath.stages[TxStage::kDirectFmFsk] = 1;
     ASSERT_EQ(calculate(), 0);
     EXPECT_EQ(clock, 46080000u);
 
     blueprint.txChannel[1].samplingRate_Hz = 7680000;
     design(summaries[1].txDataPath, 3);
-    summaries[1].txDataPath.stages[25] = 2;
+    summaries[1].txDataPath.stages[TxStage::kPreprocessorInterpolation] = 2;
     ASSERT_EQ(calculate(), 0);
     EXPECT_EQ(clock, 46080000u);
 }
@@ -80,7 +83,9 @@ TEST_F(SystemClock, AClockBeyond32BitsIsNoClock) {
     for (int n = 0; n < 2; ++n) {
         blueprint.rxChannel[n].samplingRate_Hz = 4294967295u;
         design(summaries[n].rxDataPath, 255);
-        for (int i = 11; i <= 13; ++i) summaries[n].rxDataPath.stages[i] = 255;
+        for (std::size_t i = RxStage::kDecimateBy2Block35; i <= RxStage::kDecimateBy2Block39; ++i) {
+            summaries[n].rxDataPath.stages[i] = 255;
+        }
     }
     EXPECT_EQ(calculate(), -1);
     EXPECT_EQ(clock, 7u);

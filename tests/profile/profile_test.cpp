@@ -184,7 +184,7 @@ TEST(ProfileDocument, LoadLeavesEightUnconfiguredReceiveAndTwoTransmitChannels) 
     Profile profile;
     profile.rxChannels.resize(3, profile.rxChannels[0]);
     profile.rxChannels[0].configured = true;
-    profile.rxChannels[0].dataPath.stages[2] = 4;
+    profile.rxChannels[0].dataPath.stages[kFirstFactorStage] = 4;
     profile.txChannels.push_back(profile.txChannels[0]);
     profile.txChannels[0].enabled = true;
     profile.txChannels[1].channelNumber = CVN_COMMON_CH1;

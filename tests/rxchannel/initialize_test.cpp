@@ -172,10 +172,10 @@ TEST(RxChannelDataPath, RefusesTheFirstUnknownCodeKeepingWhatCameBefore) {
         int sincMux, hbMux, decBy3, hb4, hb6;
     };
     const Case cases[] = {
-        {"sinc factor", 0, 5, 537, "Unrecognized sincMux value", 9, 9, 9, 9, 9},
-        {"hb012 variant", 20, 3, 555, "Unrecognized hb012 value", 4, 9, 9, 9, 9},
-        {"hb34 variant", 21, 5, 578, "Unrecognized hb34 value", 4, 4, 0, 0, 9},
-        {"hb56 variant", 22, 4, 595, "Unrecognized hb56 value", 4, 4, 0, 1, 0},
+        {"sinc factor", RxStage::kSinc, 5, 537, "Unrecognized sincMux value", 9, 9, 9, 9, 9},
+        {"hb012 variant", RxStage::kHalfBand012Variant, 3, 555, "Unrecognized hb012 value", 4, 9, 9, 9, 9},
+        {"hb34 variant", RxStage::kHalfBand34Variant, 5, 578, "Unrecognized hb34 value", 4, 4, 0, 0, 9},
+        {"hb56 variant", RxStage::kHalfBand56Variant, 4, 595, "Unrecognized hb56 value", 4, 4, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +211,7 @@ TEST(RxChannelDataPath, RefusesTheFirstUnknownCodeKeepingWhatCameBefore) {
 
 TEST(RxChannelDataPath, SelectorsOutsideTheirStagesAreNotRead) {
     RxDataPath<unsigned char> path;
+    // Sinc 3, the first half-band bypassed, block 33 decimating, unknown variants.
     path.stages = {3, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 77, 77, 77, 0};
     Channel channel;
     MessageLog log;
@@ -221,13 +222,13 @@ TEST(RxChannelDataPath, SelectorsOutsideTheirStagesAreNotRead) {
     EXPECT_EQ(dp.rxSincHBTop.hbMux, 0);  // first half-band bypassed
     EXPECT_EQ(dp.rxDecTop.decBy2Hb3Blk17p1En + dp.rxDecTop.decBy2Hb4Blk17p2En, 0);
     EXPECT_EQ(dp.rxDecTop.decBy2Hb5Blk19p1En + dp.rxDecTop.decBy2Hb6Blk19p2En, 0);
-    // Stage 9 decimates but the wide-band select names neither block: neither runs.
+    // Block 33 decimates but the wide-band select names neither form: neither runs.
     EXPECT_EQ(dp.rxWbDecTop.decBy2Blk33En, 0);
     EXPECT_EQ(dp.rxWbDecTop.wbLpfBlk33p1En, 0);
 
-    path.stages[23] = 2;
-    path.stages[1] = 2;
-    path.stages[20] = 0;
+    path.stages[RxStage::kWidebandFilterSelect] = 2;
+    path.stages[RxStage::kHalfBand012] = 2;
+    path.stages[RxStage::kHalfBand012Variant] = 0;
     ASSERT_EQ(channel.DataPath_Set(path), 0);
     EXPECT_EQ(dp.rxWbDecTop.wbLpfBlk33p1En, 1);
     EXPECT_EQ(dp.rxWbDecTop.decBy2Blk33En, 0);
@@ -269,9 +270,9 @@ TEST(RxFilterDesignerConfig, FillsTheLibraryRecordFromTheChannel) {
         {SystemClockDivisor_0, AnalogFilterBandwidth_Fixed, AnalogFilterOrder_2, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE,
          70710, 2, 1},
         {SystemClockDivisor_1, AnalogFilterBandwidth_Channel, AnalogFilterOrder_1, CVN_HELX7100_ADC_TYPE_LOW_POWER,
-         40000, s[20], 2},
+         40000, s[RxStage::kHalfBand012Variant], 2},
         {SystemClockDivisor_2, AnalogFilterBandwidth_Channel, AnalogFilterOrder_2, CVN_HELX7100_ADC_TYPE_LOW_POWER,
-         28200, s[20], 2},
+         28200, s[RxStage::kHalfBand012Variant], 2},
         {static_cast<SystemClockDivisor>(3), static_cast<AnalogFilterBandwidth>(0), AnalogFilterOrder_1,
          static_cast<cvn_helx7100_AdcType>(2), 1, 2, 1},
     };
@@ -287,12 +288,12 @@ TEST(RxFilterDesignerConfig, FillsTheLibraryRecordFromTheChannel) {
         EXPECT_EQ(config.firstOrderAnalogFilter, c.order == AnalogFilterOrder_1);
         EXPECT_EQ(config.dataPath, s.data());
         EXPECT_EQ(config.halfBand012Variant, c.hb012);
-        EXPECT_EQ(config.halfBand34Variant, s[21]);
-        EXPECT_EQ(config.halfBand56Variant, s[22]);
+        EXPECT_EQ(config.halfBand34Variant, s[RxStage::kHalfBand34Variant]);
+        EXPECT_EQ(config.halfBand56Variant, s[RxStage::kHalfBand56Variant]);
         EXPECT_EQ(config.widebandLowPass, 0);
         EXPECT_EQ(config.clockDivisorCode, c.divisorCode);
     }
-    channel.dataPath.stages[23] = 2;
+    channel.dataPath.stages[RxStage::kWidebandFilterSelect] = 2;
     rx_mag_comp_filter_config config{};
     channel.filterDesigner.MagnitudeCompensationFilterConfig_Calculate(
         config, &channel, HbSelect_1, SystemClockDivisor_0, AnalogFilterBandwidth_Fixed, 100000, AnalogFilterOrder_1,
@@ -430,8 +431,8 @@ TEST_F(RxChannelResponse, ModelsTheFixedAnalogCornerAndTheWideFirstHalfBand) {
     expected.firstOrderAnalogFilter = 0;
     expected.dataPath = s.data();
     expected.halfBand012Variant = 2;
-    expected.halfBand34Variant = s[21];
-    expected.halfBand56Variant = s[22];
+    expected.halfBand34Variant = s[RxStage::kHalfBand34Variant];
+    expected.halfBand56Variant = s[RxStage::kHalfBand56Variant];
     expected.widebandLowPass = 0;
     expected.clockDivisorCode = 1;
     std::vector<double> response(kBrandelResponsePoints), axis(kBrandelResponsePoints);

@@ -33,7 +33,7 @@ inline std::string documentOf(const cvn_helx7100_TxProfile& profile) {
     return json.dump();
 }
 
-inline TxDataPath<unsigned char> dataPathOf(const std::array<uint8_t, 26>& stages) {
+inline TxDataPath<unsigned char> dataPathOf(const brandel_test::TxTable& stages) {
     TxDataPath<unsigned char> path;
     for (std::size_t i = 0; i < stages.size(); ++i) path.stages[i] = stages[i];
     return path;
@@ -42,7 +42,7 @@ inline TxDataPath<unsigned char> dataPathOf(const std::array<uint8_t, 26>& stage
 /// A bypassed table (every factor 1) with the given entries set.
 inline TxDataPath<unsigned char> stageTable(std::initializer_list<std::pair<std::size_t, uint8_t>> entries) {
     TxDataPath<unsigned char> path;
-    for (std::size_t i = 2; i <= 17; ++i) path.stages[i] = 1;
+    for (std::size_t i = kFirstFactorStage; i <= kLastFactorStage; ++i) path.stages[i] = 1;
     for (const auto& [index, value] : entries) path.stages[index] = value;
     return path;
 }
@@ -64,13 +64,13 @@ struct DesignedChannel {
     /// The table as the blueprint holds it after the design: no preprocessor interpolation,
     /// then the selector entries that the blueprint derives from its settings.
     static TxDataPath<unsigned char> blueprintDataPath(const brandel_test::StandardRequest& request,
-                                                       const std::array<uint8_t, 26>& designed) {
+                                                       const brandel_test::TxTable& designed) {
         Helx7100Blueprint blueprint;
         TxChannelBlueprint& tx = blueprint.txChannel[0];
         tx.samplingRate_Hz = request.rate;
         tx.rfChannelBandwidth_Hz = request.bandwidth;
         tx.dataPath = dataPathOf(designed);
-        tx.dataPath.stages[25] = 1;
+        tx.dataPath.stages[TxStage::kPreprocessorInterpolation] = 1;
         blueprint.Refresh();
         return tx.dataPath;
     }

@@ -16,7 +16,7 @@ TEST(TxFilterDesigner, ConfigFollowsTheChannel) {
     const struct {
         uint32_t rate, bandwidth;
         int dacRate;
-        uint8_t t19, t21;
+        uint8_t lastStageVariant, widebandSelect;
         uint32_t analog_Hz, dac_Hz;
         uint8_t by3, wideband, lowRate;
     } cases[] = {
@@ -28,7 +28,8 @@ TEST(TxFilterDesigner, ConfigFollowsTheChannel) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rate);
         TxChannel c(k.rate, k.bandwidth);
-        TxDataPath<unsigned char> path = stageTable({{19, k.t19}, {21, k.t21}});
+        TxDataPath<unsigned char> path = stageTable(
+            {{TxStage::kLastStageVariant, k.lastStageVariant}, {TxStage::kWidebandFilterSelect, k.widebandSelect}});
         ASSERT_EQ(c.Initialize(184320000, static_cast<DacRate>(k.dacRate), CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT, path), 0);
         tx_mag_comp_filter_config config{};
         EXPECT_EQ(c.filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, &c), 0);

@@ -36,7 +36,8 @@ TEST(TxChannelInitialize, UnknownDacRateFailsAfterTakingTheDataPath) {
     for (int rate : {0, 2, 4}) {
         TxChannel c(30720000, 18000000);
         const std::string before = documentOf(c.txProfile);
-        TxDataPath<unsigned char> path = stageTable({{2, 3}, {25, 1}});
+        TxDataPath<unsigned char> path =
+            stageTable({{TxStage::kInterpolateBy3Block40, 3}, {TxStage::kPreprocessorInterpolation, 1}});
         path.preprocessorInterpolationApplied = 1;
         MessageWatch watch;
         EXPECT_EQ(initialize(c, rate, path), -1);
@@ -85,6 +86,7 @@ Stages stagesOf(const cvn_helx7100_TxDpProfile& dp) {
 }
 
 TEST(TxChannelInitialize, StageTableMapsOntoTheInterpolatorEnables) {
+    using namespace TxStage;
     struct Case {
         const char* what;
         TxDataPath<unsigned char> path;
@@ -93,16 +95,24 @@ TEST(TxChannelInitialize, StageTableMapsOntoTheInterpolatorEnables) {
     const Case cases[] = {
         {"all bypassed", stageTable({}), {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"interpolate-by-3 last stage, wide-band low-pass",
-         stageTable({{0, 3}, {1, 2}, {19, 2}, {2, 3}, {4, 2}, {9, 2}, {21, 2}, {6, 2}}),
+         stageTable({{kLastStage, 3}, {kSinc2Block42, 2}, {kLastStageVariant, 2}, {kInterpolateBy3Block40, 3},
+                     {kInterpolateBy2Block36, 2}, {kBlock22, 2}, {kWidebandFilterSelect, 2},
+                     {kInterpolateBy2Block28, 2}}),
          {{1, 0, 1, 1, 0, 1}, {0, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
-        {"sinc3 last stage, block 22", stageTable({{0, 3}, {1, 1}, {19, 1}, {9, 2}, {21, 1}, {3, 2}, {8, 2}}),
+        {"sinc3 last stage, block 22",
+         stageTable({{kLastStage, 3}, {kSinc2Block42, 1}, {kLastStageVariant, 1}, {kBlock22, 2},
+                     {kWidebandFilterSelect, 1}, {kInterpolateBy2Block38, 2}, {kInterpolateBy2Block24, 2}}),
          {{0, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
-        {"variants without their stage", stageTable({{0, 1}, {19, 2}, {9, 1}, {21, 2}}),
+        {"variants without their stage",
+         stageTable({{kLastStage, 1}, {kLastStageVariant, 2}, {kBlock22, 1}, {kWidebandFilterSelect, 2}}),
          {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
-        {"stages with unknown variants", stageTable({{0, 3}, {19, 0}, {9, 2}, {21, 7}}),
+        {"stages with unknown variants",
+         stageTable({{kLastStage, 3}, {kLastStageVariant, 0}, {kBlock22, 2}, {kWidebandFilterSelect, 7}}),
          {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"narrow-band chain with the SCIC",
-         stageTable({{10, 10}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2}, {16, 3}, {17, 2}, {5, 2}}),
+         stageTable({{kScicBlock32, 10}, {kInterpolateBy2Block20, 2}, {kInterpolateBy2Block18, 2},
+                     {kInterpolateBy2Block16, 2}, {kInterpolateBy2Block14, 2}, {kInterpolateBy2Block12, 2},
+                     {kInterpolateBy3Block10, 3}, {kInterpolateBy2Block8, 2}, {kInterpolateBy2Block30, 2}}),
          {{0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 10}}},
         {"undesigned (all zero)", TxDataPath<unsigned char>{},
          {{0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 0}}},
@@ -147,7 +157,8 @@ TEST(TxChannelInitialize, DesignedDataPathsReachTheSystemClock) {
         EXPECT_EQ(c.dacClock_kHz, d.systemClock_Hz / 1000 * (wide ? 3 : 1));
         EXPECT_EQ(c.iqdmClock_Hz, d.systemClock_Hz / (wide ? 4 : 3));
         // The last stage is the interpolate-by-3 FIR exactly when the DAC runs at three times the clock.
-        EXPECT_EQ(c.txProfile.txDpProfile.txIntTop.interpBy3Blk44p1En, wide && d.dataPath.stages[0] == 3);
+        EXPECT_EQ(c.txProfile.txDpProfile.txIntTop.interpBy3Blk44p1En,
+                  wide && d.dataPath.stages[TxStage::kLastStage] == 3);
     }
 }
 
@@ -193,7 +204,7 @@ TEST(TxChannelInitialize, IqFmFskWithOffsetCorrectionIsRefusedAfterTheOtherSteps
     c.FrequencyOffsetCorrectionEnable_Set(true);
     c.txProfile.txDpProfile.txIqdmDuc.iqdmDev = 77;
     MessageWatch watch;
-    EXPECT_EQ(initialize(c, 1, stageTable({{10, 10}})), -1);
+    EXPECT_EQ(initialize(c, 1, stageTable({{TxStage::kScicBlock32, 10}})), -1);
     EXPECT_EQ(watch.lines(), std::vector<std::string>{
                                  "ERROR: In src/velmora/TxChannel on line 241: Signal type of IQ FM/FSK and Frequency "
                                  "offset correction enabled is not a supported combination."});
