@@ -275,9 +275,9 @@ std::vector<int32_t> receiveTaps21(const RxChannel& rx) {
     config.firstOrderAnalogFilter = p.filterOrder == 1;
     config.dataPath = s.data();
     config.halfBand012Variant = 2;
-    config.halfBand34Variant = s[21];
-    config.halfBand56Variant = s[22];
-    config.widebandLowPass = s[23] == 2;
+    config.halfBand34Variant = s[RxStage::kHalfBand34Variant];
+    config.halfBand56Variant = s[RxStage::kHalfBand56Variant];
+    config.widebandLowPass = s[RxStage::kWidebandFilterSelect] == 2;
     config.clockDivisorCode = 1;
     std::vector<int32_t> taps21(21), taps13(13);
     EXPECT_EQ(helx7200_generate_rx_compmag_filter(&config, taps21.data(), taps13.data()), 0);
@@ -292,8 +292,8 @@ std::vector<int32_t> transmitTaps21(const TxChannel& tx) {
     config.signalBandwidth_Hz = tx.txProfile.primarySigBandwidth_Hz;
     config.dacClock_Hz = tx.dacClock_kHz * 1000;
     config.dataPath = t.data();
-    config.lastStageInterpolateBy3 = t[19] >= 2;
-    config.widebandLowPass = t[21] == 2;
+    config.lastStageInterpolateBy3 = t[TxStage::kLastStageVariant] >= 2;
+    config.widebandLowPass = t[TxStage::kWidebandFilterSelect] == 2;
     config.fixedOne = 1;
     config.lowRate = tx.samplingRate_Hz < 1000000;
     std::vector<int32_t> taps21(21), taps13(13);
