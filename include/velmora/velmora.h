@@ -4,7 +4,7 @@
 #include <velmora/ProfileEnums.h>
 #include <velmora/ProfileRecords.h>
 #include <velmora/ProfileJson.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 #include <velmora/DataPath.h>
 #include <velmora/Blueprint.h>
 #include <velmora/BlueprintJson.h>

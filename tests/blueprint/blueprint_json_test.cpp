@@ -1,5 +1,5 @@
 #include <velmora/BlueprintJson.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which table a receive channel gets for its sampling rate, RF bandwidth and signal setup.
 #include <velmora/ChannelFilter.h>
 #include <velmora/PulseShapeFiltersLut.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <gtest/gtest.h>
 

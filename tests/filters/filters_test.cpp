@@ -1,7 +1,7 @@
 // The filter records and the table lookups.
 #include <velmora/ChannelFilter.h>
 #include <velmora/PulseShapeFiltersLut.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <gtest/gtest.h>
 

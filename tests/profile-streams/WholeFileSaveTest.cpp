@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 
 #include <velmora/Blueprint.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <quillet/Helx7100.h>
 #include <quillet/StreamSettings.h>

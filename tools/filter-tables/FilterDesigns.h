@@ -2,7 +2,7 @@
 // tables, and by the tests, which check the committed tables against the same figures.
 #pragma once
 
-#include "../../src/velmora/FilterChoiceRules.h"
+#include "../../src/velmora/channels/FilterChoiceRules.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include <velmora/DeviceSystem.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

@@ -3,7 +3,7 @@
 #include <velmora/ChannelFilter.h>
 #include <velmora/Decode.h>
 #include <velmora/PulseShapeFiltersLut.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

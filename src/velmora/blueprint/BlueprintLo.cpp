@@ -3,7 +3,7 @@
 #include <velmora/Blueprint.h>
 #include <velmora/Decode.h>
 #include <velmora/Feature.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <velmora/ProfileEnums.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <algorithm>
 #include <array>

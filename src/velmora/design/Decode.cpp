@@ -2,7 +2,7 @@
 
 #include <velmora/RxChannel.h>
 #include <velmora/TxChannel.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

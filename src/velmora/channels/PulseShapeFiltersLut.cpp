@@ -1,9 +1,9 @@
 #include <velmora/PulseShapeFiltersLut.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
-#include "FilterChoiceRules.h"
-#include "FilterTables.h"
+#include "channels/FilterChoiceRules.h"
+#include "channels/FilterTables.h"
 #include "Messages.h"
 
 namespace Corvane::Helx7100::Native {

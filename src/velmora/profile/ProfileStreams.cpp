@@ -2,13 +2,13 @@
 // assembled with them, and the stream settings document.
 #include <velmora/Profile.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 
 #include <quillet/Helx7100.h>
 
-#include "TextFiles.h"
+#include "blueprint/TextFiles.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,16 +1,16 @@
 #include <velmora/ProfileBuilder.h>
 
 #include <velmora/Feature.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "ChannelSlots.h"
+#include "profile/ChannelSlots.h"
 #include "EngineCriteria.h"
 #include "Messages.h"
-#include "SystemClockFactors.h"
-#include "TxPlacement.h"
+#include "design/SystemClockFactors.h"
+#include "profile/TxPlacement.h"
 
 namespace Corvane::Helx7100::Native {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

@@ -9,11 +9,11 @@
 
 #include <brandel/brandel.h>
 #include <velmora/Clocks.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "EngineCriteria.h"
 #include "Messages.h"
-#include "SystemClockFactors.h"
+#include "design/SystemClockFactors.h"
 
 namespace Corvane::Helx7100::Native {
 

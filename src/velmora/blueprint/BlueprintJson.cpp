@@ -1,10 +1,10 @@
 #include <velmora/BlueprintJson.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
-#include "../profile-records/RecordMapping.h"
+#include "../../profile-records/RecordMapping.h"
 #include "Messages.h"
-#include "TextFiles.h"
+#include "blueprint/TextFiles.h"
 
 #include <algorithm>
 #include <cstddef>

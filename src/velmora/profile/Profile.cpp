@@ -1,12 +1,12 @@
 #include <velmora/Profile.h>
 
 #include <velmora/ProfileJson.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
-#include "ChannelSlots.h"
+#include "profile/ChannelSlots.h"
 #include "Messages.h"
-#include "TextFiles.h"
-#include "TxPlacement.h"
+#include "blueprint/TextFiles.h"
+#include "profile/TxPlacement.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "TextFiles.h"
+#include "blueprint/TextFiles.h"
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <quillet/Utils.h>
 

@@ -1,7 +1,7 @@
 #include <velmora/TxFilterDesigner.h>
 
 #include <velmora/TxChannel.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

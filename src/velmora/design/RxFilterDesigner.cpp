@@ -1,7 +1,7 @@
 #include <velmora/RxFilterDesigner.h>
 
 #include <velmora/RxChannel.h>
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
 

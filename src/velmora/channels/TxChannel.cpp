@@ -1,9 +1,9 @@
 #include <velmora/TxChannel.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
-#include "SsiConfig.h"
+#include "channels/SsiConfig.h"
 
 #include <cstddef>
 #include <iterator>

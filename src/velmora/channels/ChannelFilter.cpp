@@ -1,9 +1,9 @@
 #include <velmora/ChannelFilter.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
-#include "FilterChoiceRules.h"
-#include "FilterTables.h"
+#include "channels/FilterChoiceRules.h"
+#include "channels/FilterTables.h"
 #include "Messages.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include <velmora/RxChannel.h>
 
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include "Messages.h"
-#include "SsiConfig.h"
+#include "channels/SsiConfig.h"
 
 #include <algorithm>
 #include <initializer_list>

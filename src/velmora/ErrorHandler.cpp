@@ -1,4 +1,4 @@
-#include <velmora/Utilities.h>
+#include <velmora/ErrorHandler.h>
 
 #include <mutex>
 
