@@ -1,5 +1,5 @@
 # Warnings and sanitizers apply to every target of the project.
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wpedantic $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 if(VELMORA_WERROR)
   add_compile_options(-Werror)
 endif()

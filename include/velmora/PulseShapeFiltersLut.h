@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t maxCoefficients = 128;
 
     PulseShapeFilter() = default;
-    explicit PulseShapeFilter(const std::vector<int32_t>& coefficients);
+    explicit PulseShapeFilter(const std::vector<int32_t>& values);
 
     /// Takes up to 128 values into the first taps (later taps keep theirs) and sets the
     /// fixed selects; more values throw and leave the filter as it was.

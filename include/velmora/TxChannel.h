@@ -21,7 +21,7 @@ namespace Corvane::Helx7100::Native {
 class TxChannel {
 public:
     /// Never fails; the rate is not checked.
-    TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz);
+    TxChannel(uint32_t rate_Hz, uint32_t rfBandwidth_Hz);
 
     /// Types 0 (IQ), 1 (IQ FM/FSK) and 2 (direct FM/FSK); any other type is refused with no change.
     int8_t SignalType_Set(cvn_helx7100_TxSignalType type, uint32_t frequencyDeviation_Hz);

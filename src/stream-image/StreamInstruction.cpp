@@ -46,9 +46,9 @@ struct InstructionForm {
 class SourceOperands {
 public:
     // The register reading is the instruction's own.
-    SourceOperands(const std::vector<std::string>& tokens, const std::string& line, const SpiRegsNameToAddress& names,
-        uint32_t (*readRegister)(const std::string&))
-        : names(names), tokens_(tokens), line_(line), readRegister_(readRegister)
+    SourceOperands(const std::vector<std::string>& tokens, const std::string& line,
+        const SpiRegsNameToAddress& registerNames, uint32_t (*readRegister)(const std::string&))
+        : names(registerNames), tokens_(tokens), line_(line), readRegister_(readRegister)
     {
     }
 
@@ -111,9 +111,9 @@ private:
 // bytes from the data cursor on.
 class ImageOperands {
 public:
-    ImageOperands(const std::vector<uint8_t>& image, uint32_t cursor, uint32_t group,
-        const SpiRegsAddressToNames& names, const std::string& sliceId)
-        : group(group), names(names), sliceId(sliceId), cursor(cursor), image_(image)
+    ImageOperands(const std::vector<uint8_t>& image, uint32_t start, uint32_t registerGroup,
+        const SpiRegsAddressToNames& registerNames, const std::string& slice)
+        : group(registerGroup), names(registerNames), sliceId(slice), cursor(start), image_(image)
     {
     }
 

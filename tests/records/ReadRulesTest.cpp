@@ -200,7 +200,7 @@ TEST_P(ReadRules, ChangeExactlyWhatTheyRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadRules, testing::ValuesIn(readCases()),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ReadCase>& param) { return param.param.name; });
 
 // The partial stores of a failing array are visible when the record is read in place.
 TEST(ReadRulesInPlace, LnaGainStepsArrayLengths) {

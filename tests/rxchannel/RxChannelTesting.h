@@ -24,9 +24,9 @@ public:
     using RxChannel::PulseShapeFilter_Calculate;
 
     /// A channel as the architect makes it from a default receive blueprint.
-    explicit Channel(uint32_t samplingRate_Hz = 7680000, uint32_t rfBandwidth_Hz = 4500000,
+    explicit Channel(uint32_t rate_Hz = 7680000, uint32_t rfBandwidth_Hz = 4500000,
                      AnalogFilterOrder order = AnalogFilterOrder_1, uint32_t corner_kHz = 40000)
-        : RxChannel(samplingRate_Hz, rfBandwidth_Hz, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, corner_kHz, order,
+        : RxChannel(rate_Hz, rfBandwidth_Hz, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, corner_kHz, order,
                     static_cast<cvn_helx7100_RxGainTableType>(3)) {}
 
     cvn_helx7100_RxProfile& profile() { return channelConfig.profile; }

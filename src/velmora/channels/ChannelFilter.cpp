@@ -13,8 +13,8 @@ namespace Corvane::Helx7100::Native {
 namespace {
 }
 
-ChannelFilter::ChannelFilter(const std::vector<int32_t>& coefficients) {
-    Initialize(coefficients);
+ChannelFilter::ChannelFilter(const std::vector<int32_t>& values) {
+    Initialize(values);
 }
 
 void ChannelFilter::Initialize(const std::vector<int32_t>& values) {

@@ -8,8 +8,8 @@
 
 namespace Corvane::Helx7100::Native {
 
-PulseShapeFilter::PulseShapeFilter(const std::vector<int32_t>& coefficients) {
-    Initialize(coefficients);
+PulseShapeFilter::PulseShapeFilter(const std::vector<int32_t>& values) {
+    Initialize(values);
 }
 
 void PulseShapeFilter::Initialize(const std::vector<int32_t>& values) {

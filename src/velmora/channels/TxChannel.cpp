@@ -63,7 +63,7 @@ struct VariantStage {
 
 }  // namespace
 
-TxChannel::TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz)
+TxChannel::TxChannel(uint32_t rate_Hz, uint32_t rfBandwidth_Hz)
     : txProfile{},
       enabled(false),
       channelNumber(CVN_COMMON_CH1),
@@ -73,9 +73,9 @@ TxChannel::TxChannel(uint32_t samplingRate_Hz, uint32_t rfBandwidth_Hz)
       iqdmClock_Hz(0),
       iqModeBit(1),
       preProcModeBits(0),
-      samplingRate_Hz(samplingRate_Hz) {
+      samplingRate_Hz(rate_Hz) {
     txProfile.primarySigBandwidth_Hz = rfBandwidth_Hz;
-    txProfile.txBbf3dBCorner_kHz = samplingRate_Hz >= 1000000 ? 50000 : 33000;
+    txProfile.txBbf3dBCorner_kHz = rate_Hz >= 1000000 ? 50000 : 33000;
     txProfile.txBbfPower = CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT;
     cvn_helx7100_TxPreProc& preProc = txProfile.txDpProfile.txPreProc;
     preProc.txPreProcSymMapDivFactor = 1;
