@@ -108,12 +108,8 @@ struct Group {
     uint64_t factor = 1;  // rate change from this group to the next
 
     /// values[i] *= the group's magnitude at c[i] = cos(pi nu).
-    void multiply(const double* c, double* values, std::size_t n) const {
-        double part[Stage::kBatch];
-        for (const Stage* s : stages) {
-            s->magnitudes(c, part, n);
-            for (std::size_t i = 0; i < n; ++i) values[i] *= part[i];
-        }
+    void applyTo(const double* c, double* values, std::size_t n) const {
+        for (const Stage* s : stages) s->applyTo(c, values, n);
     }
 };
 
@@ -135,14 +131,21 @@ struct Level {
     std::size_t size = 0;
 };
 
-/// values[i] *= the level's entry at (j0 + i) q.
+/// values[i] *= the level's entry at (j0 + i) q. Between a wrap of the period and the fold at its
+/// middle the entries are plain strided reads, so each such run is a loop that vectorises.
 BRANDEL_VECTOR_CLONES void multiplyByLevel(const Level& level, uint64_t j0, uint64_t q, std::size_t n,
                                            double* values) {
-    const uint64_t mask = level.period - 1, halfPeriod = level.period / 2;
-    const double* half = level.half;
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint64_t j = ((j0 + i) * q) & mask;
-        values[i] *= half[j > halfPeriod ? level.period - j : j];
+    const uint64_t period = level.period, halfPeriod = period / 2;
+    uint64_t j = (j0 * q) & (period - 1);
+    for (std::size_t i = 0; i < n;) {
+        const bool rising = j <= halfPeriod;  // else the mirror image, read backwards
+        const std::size_t run = static_cast<std::size_t>(
+            std::min<uint64_t>(n - i, ((rising ? halfPeriod : period - 1) - j) / q + 1));
+        const double* entry = level.half + (rising ? j : period - j);
+        const std::ptrdiff_t stride = rising ? static_cast<std::ptrdiff_t>(q) : -static_cast<std::ptrdiff_t>(q);
+        for (std::size_t r = 0; r < run; ++r) values[i + r] *= entry[static_cast<std::ptrdiff_t>(r) * stride];
+        i += run;
+        j = (j + run * q) & (period - 1);
     }
 }
 
@@ -225,7 +228,7 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
                     double* values = level.half + j0;
                     sweep.fill(angle * static_cast<double>(j0), count, c, s);
                     std::fill(values, values + count, 1.0);
-                    groups[g].multiply(c, values, count);
+                    groups[g].applyTo(c, values, count);
                     if (next) multiplyByLevel(*next, j0, q, count, values);
                 }
             });
@@ -240,7 +243,7 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
                     // Group 0 runs at the converter clock: its angles are the front end's theta.
                     const double first = pointAngle * static_cast<double>(k0 * groups[g].divisor);
                     direct[g].fill(first, count, c, g == 0 ? sinTheta : s);
-                    groups[g].multiply(c, m, count);
+                    groups[g].applyTo(c, m, count);
                 }
                 if (tail) multiplyByLevel(*tail, k0, tailFactor, count, m);
                 fillAxis(k0, count, step, f);

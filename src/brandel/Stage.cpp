@@ -113,10 +113,10 @@ inline void loadBlock(const double* from, Quad* block) {
     for (std::size_t q = 0; q < kQuads; ++q) block[q] = *reinterpret_cast<const QuadAt*>(from + 4 * q);
 }
 
-/// Stores |block|: amplitudes become magnitudes.
-inline void storeMagnitudes(const Quad* block, double* to) {
+/// values *= |block|: amplitudes become magnitudes.
+inline void applyMagnitudes(const Quad* block, double* values) {
     for (std::size_t q = 0; q < kQuads; ++q)
-        *reinterpret_cast<QuadAt*>(to + 4 * q) = block[q] < 0.0 ? -block[q] : block[q];
+        *reinterpret_cast<QuadAt*>(values + 4 * q) *= block[q] < 0.0 ? -block[q] : block[q];
 }
 
 /// 2 v^2 - 1 for each point: cos(2 theta) from cos(theta).
@@ -142,9 +142,10 @@ inline void clenshawBlock(const std::vector<double>& a, std::size_t lowest, cons
     for (std::size_t q = 0; q < kQuads; ++q) lead[q] = b1[q], trail[q] = b2[q];
 }
 
-/// (U_{R-1}(c) / R)^order, U_{R-1} summed by Clenshaw from its unit series; n a multiple of kLanes.
+/// values *= (U_{R-1}(c) / R)^order, U_{R-1} summed by Clenshaw from its unit series; n a multiple
+/// of kLanes (so are the next two).
 BRANDEL_VECTOR_CLONES void cicMagnitudes(const std::vector<double>& unitSeries, int order, const double* c,
-                                         double* out, std::size_t n) {
+                                         double* values, std::size_t n) {
     const double inv = 1.0 / static_cast<double>(unitSeries.size());
     for (std::size_t i = 0; i < n; i += kLanes) {
         Quad cb[kQuads], lead[kQuads], trail[kQuads];
@@ -156,12 +157,12 @@ BRANDEL_VECTOR_CLONES void cicMagnitudes(const std::vector<double>& unitSeries, 
             for (int k = 1; k < order; ++k) m *= a;
             lead[q] = m;
         }
-        storeMagnitudes(lead, out + i);
+        applyMagnitudes(lead, values + i);
     }
 }
 
-/// |a0 + sum_{k>=1} a_k T_k(x)|, x = 2c^2 - 1; n a multiple of kLanes.
-BRANDEL_VECTOR_CLONES void chebyshevMagnitudes(const std::vector<double>& a, const double* c, double* out,
+/// values *= |a0 + sum_{k>=1} a_k T_k(x)|, x = 2c^2 - 1.
+BRANDEL_VECTOR_CLONES void chebyshevMagnitudes(const std::vector<double>& a, const double* c, double* values,
                                                std::size_t n) {
     for (std::size_t i = 0; i < n; i += kLanes) {
         Quad cb[kQuads], x[kQuads], lead[kQuads], trail[kQuads];
@@ -169,13 +170,13 @@ BRANDEL_VECTOR_CLONES void chebyshevMagnitudes(const std::vector<double>& a, con
         doubleAngle(cb, x);
         clenshawBlock(a, 1, x, lead, trail);
         for (std::size_t q = 0; q < kQuads; ++q) lead[q] = a[0] + x[q] * lead[q] - trail[q];
-        storeMagnitudes(lead, out + i);
+        applyMagnitudes(lead, values + i);
     }
 }
 
-/// |a0 + x sum_m odd_m V_m(2x^2 - 1)|, x = 2c^2 - 1; n a multiple of kLanes.
+/// values *= |a0 + x sum_m odd_m V_m(2x^2 - 1)|, x = 2c^2 - 1.
 BRANDEL_VECTOR_CLONES void halfBandMagnitudes(double a0, const std::vector<double>& odd, const double* c,
-                                              double* out, std::size_t n) {
+                                              double* values, std::size_t n) {
     for (std::size_t i = 0; i < n; i += kLanes) {
         Quad cb[kQuads], x[kQuads], y[kQuads], lead[kQuads], trail[kQuads];
         loadBlock(c + i, cb);
@@ -183,7 +184,7 @@ BRANDEL_VECTOR_CLONES void halfBandMagnitudes(double a0, const std::vector<doubl
         doubleAngle(x, y);
         clenshawBlock(odd, 0, y, lead, trail);
         for (std::size_t q = 0; q < kQuads; ++q) lead[q] = a0 + x[q] * (lead[q] - trail[q]);
-        storeMagnitudes(lead, out + i);
+        applyMagnitudes(lead, values + i);
     }
 }
 
@@ -221,34 +222,34 @@ void AngleSweep::fill(double first, std::size_t n, double* c, double* s) const {
 }
 
 double Stage::magnitude(double c) const {
-    double m;
-    magnitudes(&c, &m, 1);
+    double m = 1.0;
+    applyTo(&c, &m, 1);
     return m;
 }
 
-void Stage::magnitudes(const double* c, double* out, std::size_t n) const {
+void Stage::applyTo(const double* c, double* values, std::size_t n) const {
     const auto blocks = [&](const double* from, double* to, std::size_t count) {
         if (order_ > 0) cicMagnitudes(unitSeries_, order_, from, to, count);
         else if (!odd_.empty()) halfBandMagnitudes(chebyshev_[0], odd_, from, to, count);
         else chebyshevMagnitudes(chebyshev_, from, to, count);
     };
     const std::size_t whole = n - n % kLanes;
-    blocks(c, out, whole);
+    blocks(c, values, whole);
     if (whole == n) return;
-    double cLast[kLanes] = {}, outLast[kLanes];  // a short last block runs padded
+    double cLast[kLanes] = {}, valuesLast[kLanes] = {};  // a short last block runs padded
     std::copy(c + whole, c + n, cLast);
-    blocks(cLast, outLast, kLanes);
-    std::copy(outLast, outLast + (n - whole), out + whole);
+    std::copy(values + whole, values + n, valuesLast);
+    blocks(cLast, valuesLast, kLanes);
+    std::copy(valuesLast, valuesLast + (n - whole), values + whole);
 }
 
 void Stage::applyAlong(double first, double step, std::size_t n, double* values) const {
     const AngleSweep sweep(kPi * step);
-    double c[kBatch], s[kBatch], m[kBatch];
+    double c[kBatch], s[kBatch];
     for (std::size_t b = 0; b < n; b += kBatch) {
         const std::size_t count = std::min(kBatch, n - b);
         sweep.fill(kPi * (first + static_cast<double>(b) * step), count, c, s);
-        magnitudes(c, m, count);
-        for (std::size_t i = 0; i < count; ++i) values[b + i] *= m[i];
+        applyTo(c, values + b, count);
     }
 }
 

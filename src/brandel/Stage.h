@@ -55,12 +55,13 @@ public:
     double magnitude(double c) const;
     /// |amplitude| at nu cycles per sample.
     double magnitudeAt(double nu) const;
-    /// |amplitude| for n values of cos(pi nu); the recurrences run over blocks of kLanes points
-    /// kept in registers, so the work pipelines instead of waiting on each step.
-    void magnitudes(const double* c, double* out, std::size_t n) const;
+    /// Multiplies values[i] by |amplitude| at c[i] = cos(pi nu), i < n; the recurrences run over
+    /// blocks of kLanes points kept in registers, so the work pipelines instead of waiting on
+    /// each step.
+    void applyTo(const double* c, double* values, std::size_t n) const;
     /// Multiplies values[i] by |amplitude| at nu = first + i step, i < n.
     void applyAlong(double first, double step, std::size_t n, double* values) const;
-    /// Points the callers of `magnitudes` and AngleSweep hand over at once.
+    /// Points the callers of AngleSweep (and so of `applyTo`) hand over at once.
     static constexpr std::size_t kBatch = 256;
 
     bool isCic() const { return order_ > 0; }
