@@ -23,7 +23,7 @@ std::size_t processorCount() {
 /// sleep may be woken late on a busy machine.
 template <typename Done>
 void awaitCondition(std::mutex& lock, std::condition_variable& signal, Done done) {
-    for (int spin = 0; spin < 2000; ++spin) {
+    for (int spin = 0; spin < 200; ++spin) {
         if (done()) return;
         std::this_thread::yield();
     }
