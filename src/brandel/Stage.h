@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-// Hot loops get an AVX2 and FMA clone beside the baseline one, picked at load time. The clone resolvers
-// run before a sanitizer's runtime is ready, so sanitized builds and other targets get the plain form.
+// Hot loops get an AVX2 clone (with FMA where the compiler dispatches on it) beside the baseline
+// one, picked at load time. The clone resolvers run before a sanitizer's runtime is ready, so
+// sanitized builds and other targets get the plain form.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define BRANDEL_SANITIZED 1
@@ -14,7 +15,10 @@
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define BRANDEL_SANITIZED 1
 #endif
-#if defined(__x86_64__) && !defined(BRANDEL_SANITIZED)
+#if defined(__x86_64__) && !defined(BRANDEL_SANITIZED) && defined(__clang__)
+// clang 14's dispatcher takes an arch= level for a processor name and never picks it: AVX2 alone.
+#define BRANDEL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#elif defined(__x86_64__) && !defined(BRANDEL_SANITIZED)
 #define BRANDEL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define BRANDEL_VECTOR_CLONES
