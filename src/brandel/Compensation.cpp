@@ -47,7 +47,10 @@ std::vector<double> fitInverse(const Chain& chain, std::size_t to, double rate, 
     const std::size_t n = m + 1;
     std::vector<double> a(n * n, 0.0), b(n, 0.0), basis(n);
     auto accumulate = [&](double f, double target, double weight) {
-        for (std::size_t k = 0; k < n; ++k) basis[k] = std::cos(2.0 * kPi * static_cast<double>(k) * f / rate);
+        // cos(k theta) by its three-term recurrence: one cos per grid point.
+        basis[0] = 1.0;
+        if (n > 1) basis[1] = std::cos(2.0 * kPi * f / rate);
+        for (std::size_t k = 2; k < n; ++k) basis[k] = 2.0 * basis[1] * basis[k - 1] - basis[k - 2];
         for (std::size_t r = 0; r < n; ++r) {
             b[r] += weight * target * basis[r];
             for (std::size_t c = 0; c < n; ++c) a[r * n + c] += weight * basis[r] * basis[c];
