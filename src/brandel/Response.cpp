@@ -65,9 +65,10 @@ BRANDEL_VECTOR_CLONES void toDecibels(const double* numerator, const double* den
     for (std::size_t i = 0; i < n; ++i) out[i] = decibels(numerator[i], denominator[i]);
 }
 
-/// f[i] = (k0 + i) step, the axis exactly.
+/// f[i] = (k0 + i) step, the axis exactly (both sums of whole numbers are exact).
 BRANDEL_VECTOR_CLONES void fillAxis(std::size_t k0, std::size_t n, double step, double* f) {
     const double first = static_cast<double>(k0);
+    // i through int: AVX2 converts packed 32-bit integers, not 64-bit ones.
     for (std::size_t i = 0; i < n; ++i) f[i] = (first + static_cast<double>(static_cast<int>(i))) * step;
 }
 

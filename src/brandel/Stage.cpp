@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 namespace brandel {
@@ -113,6 +112,10 @@ inline void loadBlock(const double* from, Quad* block) {
     for (std::size_t q = 0; q < kQuads; ++q) block[q] = *reinterpret_cast<const QuadAt*>(from + 4 * q);
 }
 
+inline void storeBlock(const Quad* block, double* to) {
+    for (std::size_t q = 0; q < kQuads; ++q) *reinterpret_cast<QuadAt*>(to + 4 * q) = block[q];
+}
+
 /// values *= |block|: amplitudes become magnitudes.
 inline void applyMagnitudes(const Quad* block, double* values) {
     for (std::size_t q = 0; q < kQuads; ++q)
@@ -188,16 +191,26 @@ BRANDEL_VECTOR_CLONES void halfBandMagnitudes(double a0, const std::vector<doubl
     }
 }
 
-/// Advances the lanes' rotations row by row, writing n points (rounded up to whole rows).
-BRANDEL_VECTOR_CLONES void sweepLanes(double* lc, double* ls, double strideCos, double strideSin, std::size_t n,
-                                      double* c, double* s) {
-    for (std::size_t j = 0; j < n; j += kLanes)
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            c[j + l] = lc[l], s[j + l] = ls[l];
-            const double nc = lc[l] * strideCos - ls[l] * strideSin;
-            ls[l] = ls[l] * strideCos + lc[l] * strideSin;
-            lc[l] = nc;
+/// The sweep's rows: lane l starts at the angle of (c0, s0) turned by l steps, and each row turns
+/// every lane by kLanes steps; n points are written, rounded up to whole rows.
+BRANDEL_VECTOR_CLONES void sweepRows(const double* laneCos, const double* laneSin, double c0, double s0,
+                                     double strideCos, double strideSin, std::size_t n, double* c, double* s) {
+    Quad lc[kQuads], ls[kQuads], turnCos[kQuads], turnSin[kQuads];
+    loadBlock(laneCos, turnCos);
+    loadBlock(laneSin, turnSin);
+    for (std::size_t q = 0; q < kQuads; ++q) {
+        lc[q] = c0 * turnCos[q] - s0 * turnSin[q];
+        ls[q] = s0 * turnCos[q] + c0 * turnSin[q];
+    }
+    for (std::size_t j = 0; j < n; j += kLanes) {
+        storeBlock(lc, c + j);
+        storeBlock(ls, s + j);
+        for (std::size_t q = 0; q < kQuads; ++q) {
+            const Quad nc = lc[q] * strideCos - ls[q] * strideSin;
+            ls[q] = ls[q] * strideCos + lc[q] * strideSin;
+            lc[q] = nc;
         }
+    }
 }
 
 }  // namespace
@@ -212,13 +225,7 @@ AngleSweep::AngleSweep(double step) {
 }
 
 void AngleSweep::fill(double first, std::size_t n, double* c, double* s) const {
-    const double c0 = std::cos(first), s0 = std::sin(first);
-    double lc[kLanes], ls[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        lc[l] = c0 * laneCos_[l] - s0 * laneSin_[l];
-        ls[l] = s0 * laneCos_[l] + c0 * laneSin_[l];
-    }
-    sweepLanes(lc, ls, strideCos_, strideSin_, n, c, s);
+    sweepRows(laneCos_, laneSin_, std::cos(first), std::sin(first), strideCos_, strideSin_, n, c, s);
 }
 
 double Stage::magnitude(double c) const {
