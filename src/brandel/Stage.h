@@ -65,7 +65,7 @@ public:
     void applyTo(const double* c, double* values, std::size_t n) const;
     /// Multiplies values[i] by |amplitude| at nu = first + i step, i < n.
     void applyAlong(double first, double step, std::size_t n, double* values) const;
-    /// Points the callers of AngleSweep (and so of `applyTo`) hand over at once.
+    /// Points an AngleSweep fills at once: the batches its callers hand to `applyTo`.
     static constexpr std::size_t kBatch = 256;
 
     bool isCic() const { return order_ > 0; }
