@@ -1,9 +1,20 @@
-// One complete 4,194,304-point response of each direction and one clock determination.
+// One complete 4,194,304-point response of each direction, as a ratio to the write floor (one
+// thread writing the two arrays), and one clock determination.
+//
+// The library sizes its worker pool by the process's CPU affinity: run the program as it is for
+// the figures with the library's threads, and under `taskset -c 0` for one processor. The
+// "processors" counter says which.
 #include <benchmark/benchmark.h>
 
+#include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "../tests/brandel/Requests.h"
+#include "Reference.h"
 
 namespace {
 
@@ -14,37 +25,36 @@ const DesignedPair& widest() {
     return d;
 }
 
-void BM_RxCompleteResponse(benchmark::State& state) {
+double processors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+template <typename Respond>
+void completeResponse(benchmark::State& state, Respond respond) {
     std::vector<double> response(kBrandelResponsePoints), axis(kBrandelResponsePoints);
-    for (auto _ : state) {
-        helx7200_generate_rx_complete_response(&widest().rx, response.data(), axis.data());
+    respond(response.data(), axis.data());  // the library's first call starts its threads
+    bench_reference::runAgainst(state, bench_reference::writeFloorSeconds(), [&] {
+        respond(response.data(), axis.data());
         benchmark::DoNotOptimize(response.data());
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kBrandelResponsePoints * sizeof(double));
+        benchmark::DoNotOptimize(axis.data());
+        benchmark::ClobberMemory();
+    });
+    state.counters["processors"] = processors();
+}
+
+void BM_RxCompleteResponse(benchmark::State& state) {
+    completeResponse(state, [](double* r, double* a) { helx7200_generate_rx_complete_response(&widest().rx, r, a); });
 }
 BENCHMARK(BM_RxCompleteResponse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TxCompleteResponse(benchmark::State& state) {
-    std::vector<double> response(kBrandelResponsePoints), axis(kBrandelResponsePoints);
-    for (auto _ : state) {
-        helx7200_generate_tx_complete_response(&widest().tx, response.data(), axis.data());
-        benchmark::DoNotOptimize(response.data());
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kBrandelResponsePoints * sizeof(double));
+    completeResponse(state, [](double* r, double* a) { helx7200_generate_tx_complete_response(&widest().tx, r, a); });
 }
 BENCHMARK(BM_TxCompleteResponse)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-/// Writing the two arrays alone: the floor the responses are measured against.
-void BM_WriteTwoArrays(benchmark::State& state) {
-    std::vector<double> response(kBrandelResponsePoints), axis(kBrandelResponsePoints);
-    for (auto _ : state) {
-        for (std::size_t k = 0; k < kBrandelResponsePoints; ++k) response[k] = -1.0, axis[k] = static_cast<double>(k);
-        benchmark::DoNotOptimize(response.data());
-        benchmark::DoNotOptimize(axis.data());
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kBrandelResponsePoints * sizeof(double));
-}
-BENCHMARK(BM_WriteTwoArrays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DetermineClocks(benchmark::State& state) {
     const ChannelConfig first = pairConfig({true, 30720000, 18000000}, {true, 61440000, 38000000});

@@ -134,8 +134,10 @@ int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* con
 /// Magnitude in dB (0 dB at DC, floor -300 dB) of the whole modelled receive chain, compensation
 /// included (the filters helx7200_generate_rx_compmag_filter gives for the same record), on
 /// kBrandelResponsePoints points: axis[k] = k x adcClock_Hz / (2 x points). Each stage is
-/// tabulated over its own period on the grid; the work runs on up to 8 threads of its own, all
-/// joined before the call returns.
+/// tabulated over its own period on the grid, or evaluated at every point where that period is
+/// the whole grid. The work runs on the library's worker threads, one for each processor the
+/// process may run on (its CPU affinity), started on first use and stopped when the library is
+/// unloaded or the process exits; calls from several threads at once take turns.
 /// A request the model cannot serve gives -300 dB everywhere (axis step 1 Hz when the clock is
 /// 0) and the result 1; null arrays give -1 and nothing is written; else 0.
 int32_t helx7200_generate_rx_complete_response(const rx_mag_comp_filter_config* config, double* response,

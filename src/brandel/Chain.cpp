@@ -1,5 +1,6 @@
 #include "Chain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ConfigLayout.h"
@@ -62,6 +63,12 @@ void addFromWideBand(ChainBuilder& b, const uint8_t* table, bool widebandLowPass
 
 }  // namespace
 
+FrontEnd::FrontEnd(Converter converter, double analogCorner_Hz, int analogOrder, double converterClock)
+    : analogScale_(analogCorner_Hz > 0.0 ? 1.0 / analogCorner_Hz : 0.0),
+      butterworth_(analogOrder == 2),
+      rollOffScale_(converter == Converter::HighPerformanceAdc ? 1.0 / (0.25 * converterClock) : 0.0),
+      sinc_(converter != Converter::HighPerformanceAdc) {}
+
 uint64_t Chain::outputDivisor() const {
     if (stages.empty()) return 1;
     return stages.back().divisor * static_cast<uint64_t>(stages.back().stage.factor());
@@ -73,14 +80,34 @@ double Chain::rateAt(std::size_t index) const {
 }
 
 double Chain::magnitude(double f, std::size_t from, std::size_t to, bool withFront) const {
-    double m = 1.0;
-    if (withFront) {
-        const double theta = kPi * f / converterClock;
-        m = std::sqrt(front.power(f, theta, std::sin(theta), converterClock));
-    }
-    for (std::size_t i = from; i < to && i < stages.size(); ++i)
-        m *= stages[i].stage.magnitudeAt(f * static_cast<double>(stages[i].divisor) / converterClock);
+    double m;
+    magnitudes(f, 0.0, 1, from, to, withFront, &m);
     return m;
+}
+
+void Chain::magnitudes(double first, double step, std::size_t n, std::size_t from, std::size_t to, bool withFront,
+                       double* out) const {
+    std::fill(out, out + n, 1.0);
+    if (withFront) {
+        const double thetaPerHertz = kPi / converterClock;
+        const AngleSweep sweep(thetaPerHertz * step);
+        double c[Stage::kBatch], s[Stage::kBatch];
+        for (std::size_t b = 0; b < n; b += Stage::kBatch) {
+            const std::size_t count = std::min(Stage::kBatch, n - b);
+            const double f0 = first + static_cast<double>(b) * step;
+            sweep.fill(thetaPerHertz * f0, count, c, s);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double f = f0 + static_cast<double>(i) * step;
+                double numerator, denominator;
+                front.power(f, thetaPerHertz * f, s[i], numerator, denominator);
+                out[b + i] = std::sqrt(numerator / denominator);
+            }
+        }
+    }
+    for (std::size_t i = from; i < to && i < stages.size(); ++i) {
+        const double scale = static_cast<double>(stages[i].divisor) / converterClock;  // hertz to cycles per sample
+        stages[i].stage.applyAlong(first * scale, step * scale, n, out);
+    }
 }
 
 void Chain::insert(std::size_t index, Stage stage) {
@@ -93,10 +120,9 @@ std::optional<Chain> buildRxChain(const RxChainRequest& request) {
     const uint8_t* s = request.stages;
     Chain chain;
     chain.converterClock = request.adcClock_Hz;
-    chain.front.converter = request.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc
-                                                    : FrontEnd::Converter::LowPowerAdc;
-    chain.front.analogCorner_Hz = request.analogCorner_Hz;
-    chain.front.analogOrder = request.firstOrderAnalog ? 1 : 2;
+    chain.front = FrontEnd(request.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc
+                                                   : FrontEnd::Converter::LowPowerAdc,
+                           request.analogCorner_Hz, request.firstOrderAnalog ? 1 : 2, request.adcClock_Hz);
     ChainBuilder b(chain);
 
     const uint8_t sinc = s[RxStage::kSinc];
@@ -132,9 +158,7 @@ std::optional<Chain> buildTxChain(const TxChainRequest& request) {
     const uint8_t* t = request.stages;
     Chain chain;
     chain.converterClock = request.dacClock_Hz;
-    chain.front.converter = FrontEnd::Converter::Dac;
-    chain.front.analogCorner_Hz = request.analogCorner_Hz;
-    chain.front.analogOrder = 2;
+    chain.front = FrontEnd(FrontEnd::Converter::Dac, request.analogCorner_Hz, 2, request.dacClock_Hz);
     ChainBuilder b(chain);
 
     b.factorEntry(t[TxStage::kLastStage], 3,

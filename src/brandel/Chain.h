@@ -10,36 +10,33 @@
 namespace brandel {
 
 /// Continuous-time parts next to the converter.
-struct FrontEnd {
+class FrontEnd {
+public:
     enum class Converter { HighPerformanceAdc, LowPowerAdc, Dac };
-    Converter converter = Converter::Dac;
-    double analogCorner_Hz = 0.0;
-    int analogOrder = 1;  // 1: first order; 2: second-order Butterworth
 
-    /// |H(f)|^2 for sinTheta = sin(theta), theta = pi f / converter clock.
-    double power(double f, double theta, double sinTheta, double converterClock) const;
+    FrontEnd() = default;
+    /// analogCorner_Hz 0: no analog filter; analogOrder 1: first order, 2: second-order Butterworth.
+    FrontEnd(Converter converter, double analogCorner_Hz, int analogOrder, double converterClock);
+
+    /// |H(f)|^2 = numerator / denominator for sinTheta = sin(theta), theta = pi f / converter clock.
+    /// The scales are reciprocals taken once and the converter's kind is a pair of factors, so a
+    /// point costs neither a division nor a branch; callers fold the division into their own.
+    void power(double f, double theta, double sinTheta, double& numerator, double& denominator) const;
+
+private:
+    double analogScale_ = 0.0;   // 1 / corner; 0 without an analog filter
+    bool butterworth_ = false;   // second order: 1 + x^4 in place of 1 + x^2
+    double rollOffScale_ = 0.0;  // high-performance ADC: 1 / (clock / 4), its first-order roll-off
+    bool sinc_ = false;          // integrating sampler and zero-order hold: sin(theta) / theta
 };
 
-inline double FrontEnd::power(double f, double theta, double sinTheta, double converterClock) const {
-    double denominator = 1.0;
-    if (analogCorner_Hz > 0.0) {
-        const double x = f / analogCorner_Hz;
-        denominator = analogOrder == 1 ? 1.0 + x * x : 1.0 + x * x * x * x;
-    }
-    switch (converter) {
-    case Converter::HighPerformanceAdc: {
-        const double x = f / (0.25 * converterClock);
-        denominator *= 1.0 + x * x;
-        break;
-    }
-    case Converter::LowPowerAdc:
-    case Converter::Dac:  // integrating sampler and zero-order hold: sin(x) / x
-        if (theta > 0.0) return sinTheta * sinTheta / (theta * theta * denominator);
-        break;
-    }
-    return 1.0 / denominator;
+inline void FrontEnd::power(double f, double theta, double sinTheta, double& numerator, double& denominator) const {
+    const double x = f * analogScale_, x2 = x * x;
+    const double y = f * rollOffScale_;
+    const bool held = sinc_ && theta > 0.0;
+    numerator = held ? sinTheta * sinTheta : 1.0;
+    denominator = (1.0 + (butterworth_ ? x2 * x2 : x2)) * (1.0 + y * y) * (held ? theta * theta : 1.0);
 }
-
 
 /// A digital stage placed in a chain: it runs at converterClock / divisor.
 struct PlacedStage {
@@ -60,6 +57,9 @@ struct Chain {
     double rateAt(std::size_t index) const;
     /// Product of the stage magnitudes [from, to) at f, times the front end when `withFront`.
     double magnitude(double f, std::size_t from, std::size_t to, bool withFront) const;
+    /// The same at f = first + i step for i < n, through the stages' batched evaluation.
+    void magnitudes(double first, double step, std::size_t n, std::size_t from, std::size_t to, bool withFront,
+                    double* out) const;
     /// Inserts a stage at `index`, at the rate found there (no rate change).
     void insert(std::size_t index, Stage stage);
 };

@@ -42,22 +42,27 @@ std::vector<double> solve(std::vector<double> a, std::vector<double> b) {
 
 }  // namespace
 
-std::vector<double> fitInverse(const std::function<double(double)>& droop, double rate, double bandEdge, int taps) {
+std::vector<double> fitInverse(const Chain& chain, std::size_t to, double rate, double bandEdge, int taps) {
     const std::size_t m = static_cast<std::size_t>(taps / 2);
     const std::size_t n = m + 1;
     std::vector<double> a(n * n, 0.0), b(n, 0.0), basis(n);
     auto accumulate = [&](double f, double target, double weight) {
-        for (std::size_t k = 0; k < n; ++k) basis[k] = std::cos(2.0 * kPi * static_cast<double>(k) * f / rate);
+        // cos(k theta) by its three-term recurrence: one cos per grid point.
+        basis[0] = 1.0;
+        if (n > 1) basis[1] = std::cos(2.0 * kPi * f / rate);
+        for (std::size_t k = 2; k < n; ++k) basis[k] = 2.0 * basis[1] * basis[k - 1] - basis[k - 2];
         for (std::size_t r = 0; r < n; ++r) {
             b[r] += weight * target * basis[r];
             for (std::size_t c = 0; c < n; ++c) a[r * n + c] += weight * basis[r] * basis[c];
         }
     };
-    const double edgeDroop = std::max(droop(bandEdge), 1e-6);
+    const double edgeDroop = std::max(chain.magnitude(bandEdge, 0, to, true), 1e-6);
+    const double passStep = bandEdge / (kPassGrid - 1);
+    double droop[kPassGrid];
+    chain.magnitudes(0.0, passStep, kPassGrid, 0, to, true, droop);  // the whole grid at once
     for (int i = 0; i < kPassGrid; ++i) {
-        const double f = bandEdge * i / (kPassGrid - 1);
-        const double d = std::max(droop(f), 1e-6);
-        accumulate(f, 1.0 / d, d * d);
+        const double d = std::max(droop[i], 1e-6);
+        accumulate(passStep * i, 1.0 / d, d * d);
     }
     const double stopFrom = bandEdge + 0.1 * (0.5 * rate - bandEdge);
     for (int i = 0; i < kStopGrid; ++i) {
@@ -120,28 +125,22 @@ std::optional<Compensation> designCompensation(const Chain& chain, double bandEd
         return c;
     }
     Chain& work = c.compensated;
-    c.taps21 = quantise(fitInverse([&](double f) { return chain.magnitude(f, 0, slot, true); }, rate21, bandEdge_Hz,
-                                   kTaps21));
+    c.taps21 = quantise(fitInverse(chain, slot, rate21, bandEdge_Hz, kTaps21));
     work.insert(slot, stageFromQ23(c.taps21));
     const std::size_t end = work.stages.size();
-    c.taps13 = quantise(fitInverse([&](double f) { return work.magnitude(f, 0, end, true); }, rateOut, bandEdge_Hz,
-                                   kTaps13));
+    c.taps13 = quantise(fitInverse(work, end, rateOut, bandEdge_Hz, kTaps13));
     work.insert(end, stageFromQ23(c.taps13));
 
     constexpr int kCheckGrid = 1024;
-    double lo = 1e300, hi = 0.0;
-    for (int i = 0; i <= kCheckGrid; ++i) {
-        const double m = work.magnitude(bandEdge_Hz * i / kCheckGrid, 0, work.stages.size(), true);
-        lo = std::min(lo, m);
-        hi = std::max(hi, m);
-    }
-    c.ripple_dB = lo > 0.0 ? 20.0 * std::log10(hi / lo) : 1e9;
-    c.outOfBandGain = 0.0;
-    const Stage& filter21 = work.stages[slot].stage;
-    for (int i = 0; i <= kCheckGrid; ++i) {
-        const double f = bandEdge_Hz + (0.5 * rate21 - bandEdge_Hz) * i / kCheckGrid;
-        c.outOfBandGain = std::max(c.outOfBandGain, filter21.magnitudeAt(f / rate21));
-    }
+    std::vector<double> m(kCheckGrid + 1);
+    work.magnitudes(0.0, bandEdge_Hz / kCheckGrid, m.size(), 0, work.stages.size(), true, m.data());
+    const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
+    c.ripple_dB = *lo > 0.0 ? 20.0 * std::log10(*hi / *lo) : 1e9;
+    // The 21-tap filter alone above the band, up to half its rate.
+    std::fill(m.begin(), m.end(), 1.0);
+    work.stages[slot].stage.applyAlong(bandEdge_Hz / rate21, (0.5 - bandEdge_Hz / rate21) / kCheckGrid, m.size(),
+                                       m.data());
+    c.outOfBandGain = *std::max_element(m.begin(), m.end());
     return c;
 }
 

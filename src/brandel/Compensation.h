@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,8 +20,9 @@ inline constexpr double kOutOfBandGain = 2.0;
 inline constexpr double kMaxBandFraction = 0.45;
 
 /// Weighted least-squares fit of a symmetric FIR of `taps` (odd) taps at `rate` to 1 / droop over
-/// [0, bandEdge], holding the gain near its band-edge value above it; unity gain at DC.
-std::vector<double> fitInverse(const std::function<double(double)>& droop, double rate, double bandEdge, int taps);
+/// [0, bandEdge], holding the gain near its band-edge value above it; unity gain at DC. The droop
+/// is the chain's magnitude over stages [0, to), front end included.
+std::vector<double> fitInverse(const Chain& chain, std::size_t to, double rate, double bandEdge, int taps);
 
 /// Rounds to Q23, then moves the rounding error into the centre tap so the taps sum to 1.0.
 std::vector<int32_t> quantise(const std::vector<double>& taps);

@@ -2,99 +2,104 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "WorkerPool.h"
 
 namespace brandel {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::size_t kParallelFrom = 1u << 16;
 constexpr double kPowerTo_dB = 4.3429448190325182765;  // 10 / ln 10
+/// Points a thread takes at a time: whole batches, so that every batch starts at the same point
+/// whatever the threads, and small enough to even out a shared machine.
+constexpr std::size_t kChunk = 32 * Stage::kBatch;
 
-/// Runs body(begin, end) over [0, count) on a few threads when the work is large.
-template <typename Body>
-void parallelFor(std::size_t count, Body body) {
-    const std::size_t threads =
-        count < kParallelFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    if (threads == 1) {
-        body(std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const std::size_t chunk = (count + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t b = std::min(count, t * chunk), e = std::min(count, b + chunk);
-        pool.emplace_back([=] { body(b, e); });
-    }
-    body(0, std::min(count, chunk));
-    for (std::thread& th : pool) th.join();
-}
-
-/// 10 log10(power), floored: exponent and mantissa split by bit operations only (so the loop
-/// vectorises), then ln of the mantissa, reduced to [sqrt(1/2), sqrt(2)), by the atanh series to
-/// s^17, good to a few parts in 1e16.
-inline double decibels(double power) {
-    constexpr double kFloorPower = 1e-30;  // kResponseFloor_dB
-    constexpr double kLn2 = 0.69314718055994530942, kSqrt2 = 1.41421356237309504880;
+/// Mantissa in [1, 2) of a positive normal v, with its exponent, by bit operations only.
+inline double splitExponent(double v, double& exponent) {
     constexpr double kTwo52 = 4503599627370496.0;
-    const bool audible = power > kFloorPower;  // also false for NaN
-    const double p = audible ? power : 1.0;
     uint64_t bits;
-    std::memcpy(&bits, &p, sizeof bits);
+    std::memcpy(&bits, &v, sizeof bits);
     // The biased exponent as a double: its bits ORed into the mantissa of 2^52.
     const uint64_t exponentBits = (bits >> 52) | 0x4330000000000000ULL;
-    double exponent;
     std::memcpy(&exponent, &exponentBits, sizeof exponent);
     exponent -= kTwo52 + 1023.0;
     const uint64_t mantissaBits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
     double m;
     std::memcpy(&m, &mantissaBits, sizeof m);
-    const bool high = m > kSqrt2;
-    m = high ? 0.5 * m : m;
-    exponent = high ? exponent + 1.0 : exponent;
-    const double s = (m - 1.0) / (m + 1.0), s2 = s * s;
+    return m;
+}
+
+/// 10 log10(numerator / denominator), floored, with the point's one division: both split into
+/// mantissa and exponent (so the loop vectorises), the mantissas' ratio brought into
+/// [sqrt(1/2), sqrt(2)), and its ln by the atanh series to s^17, good to a few parts in 1e16.
+inline double decibels(double numerator, double denominator) {
+    constexpr double kFloorPower = 1e-30;  // kResponseFloor_dB
+    constexpr double kLn2 = 0.69314718055994530942, kSqrt2 = 1.41421356237309504880;
+    const bool audible = numerator > kFloorPower * denominator;  // also false for NaN
+    double numeratorExponent, denominatorExponent;
+    double a = splitExponent(audible ? numerator : 1.0, numeratorExponent);
+    double b = splitExponent(audible ? denominator : 1.0, denominatorExponent);
+    const bool high = a > kSqrt2 * b, low = b > kSqrt2 * a;
+    b = high ? 2.0 * b : b;
+    a = low ? 2.0 * a : a;
+    const double exponent = numeratorExponent - denominatorExponent + (high ? 1.0 : 0.0) - (low ? 1.0 : 0.0);
+    const double s = (a - b) / (a + b), s2 = s * s;
     const double series =
         1.0 + s2 * (1.0 / 3 + s2 * (1.0 / 5 + s2 * (1.0 / 7 + s2 * (1.0 / 9 + s2 * (1.0 / 11 + s2 * (1.0 / 13 +
                   s2 * (1.0 / 15 + s2 * (1.0 / 17))))))));
     return audible ? (exponent * kLn2 + 2.0 * s * series) * kPowerTo_dB : kResponseFloor_dB;
 }
 
-BRANDEL_VECTOR_CLONES void toDecibels(const double* power, double* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = decibels(power[i]);
+BRANDEL_VECTOR_CLONES void toDecibels(const double* numerator, const double* denominator, double* out,
+                                      std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = decibels(numerator[i], denominator[i]);
 }
 
-/// power[i] := power[i]^2 |front(f)|^2 at f = (k0 + i) step, sinTheta[i] = sin(pi f / clock).
-BRANDEL_VECTOR_CLONES void frontPowers(const FrontEnd& front, std::size_t k0, std::size_t n, double step,
-                                       double clock, const double* sinTheta, double* power) {
-    const double thetaPerHertz = kPi / clock;
+/// f[i] = (k0 + i) step, the axis exactly (both sums of whole numbers are exact).
+BRANDEL_VECTOR_CLONES void fillAxis(std::size_t k0, std::size_t n, double step, double* f) {
+    const double first = static_cast<double>(k0);
+    // i through int: AVX2 converts packed 32-bit integers, not 64-bit ones.
+    for (std::size_t i = 0; i < n; ++i) f[i] = (first + static_cast<double>(static_cast<int>(i))) * step;
+}
+
+/// The power at f[i] as a fraction: m[i]^2 times the front end's numerator, over its denominator.
+BRANDEL_VECTOR_CLONES void frontPowers(const FrontEnd& front, const double* f, std::size_t n, double thetaPerHertz,
+                                       const double* sinTheta, const double* m, double* numerator,
+                                       double* denominator) {
+    const FrontEnd local = front;  // the outputs cannot alias a local, so the loop vectorises
     for (std::size_t i = 0; i < n; ++i) {
-        const double f = static_cast<double>(k0 + i) * step;
-        power[i] *= power[i] * front.power(f, thetaPerHertz * f, sinTheta[i], clock);
+        double frontNumerator, frontDenominator;
+        local.power(f[i], thetaPerHertz * f[i], sinTheta[i], frontNumerator, frontDenominator);
+        numerator[i] = m[i] * m[i] * frontNumerator;
+        denominator[i] = frontDenominator;
     }
 }
 
-/// cos and sin of pi j / period for j in [begin, begin + n), n at most Stage::kBatch: four
-/// interleaved rotations from exact starting values.
-void fillAngles(std::size_t begin, std::size_t n, double period, double* c, double* s) {
-    constexpr std::size_t kLanes = 4;
-    const double step = kPi / period;
-    const double cd = std::cos(kLanes * step), sd = std::sin(kLanes * step);
-    double lc[kLanes], ls[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        lc[l] = std::cos(step * static_cast<double>(begin + l));
-        ls[l] = std::sin(step * static_cast<double>(begin + l));
-    }
-    for (std::size_t j = 0; j < n; j += kLanes)
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            if (j + l < n) c[j + l] = lc[l], s[j + l] = ls[l];
-            const double nc = lc[l] * cd - ls[l] * sd;
-            ls[l] = ls[l] * cd + lc[l] * sd;
-            lc[l] = nc;
-        }
+/// Copies to the output arrays with stores that go around the cache: 64 MB written once should
+/// neither evict the tables nor be read for ownership first. finishStreaming() orders them.
+void storeStreaming(double* to, const double* from, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+    for (; i + 2 <= n; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+#endif
+    for (; i < n; ++i) to[i] = from[i];
+}
+
+void finishStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 /// Consecutive stages running at one rate: their magnitudes multiply point by point.
@@ -103,13 +108,9 @@ struct Group {
     uint64_t divisor = 1;
     uint64_t factor = 1;  // rate change from this group to the next
 
-    void magnitudes(const double* c, double* m, std::size_t n) const {
-        double part[Stage::kBatch];
-        std::fill(m, m + n, 1.0);
-        for (const Stage* s : stages) {
-            s->magnitudes(c, part, n);
-            for (std::size_t i = 0; i < n; ++i) m[i] *= part[i];
-        }
+    /// values[i] *= the group's magnitude at c[i] = cos(pi nu).
+    void applyTo(const double* c, double* values, std::size_t n) const {
+        for (const Stage* s : stages) s->applyTo(c, values, n);
     }
 };
 
@@ -123,31 +124,31 @@ std::vector<Group> groupByRate(const Chain& chain) {
     return groups;
 }
 
-/// Calls block(begin, n, s, m) over [first, last) in batches, with m the group's magnitudes.
-template <typename Block>
-void forEachBatch(std::size_t first, std::size_t last, double period, const Group& group, Block block) {
-    double c[Stage::kBatch], s[Stage::kBatch], m[Stage::kBatch];
-    for (std::size_t b = first; b < last; b += Stage::kBatch) {
-        const std::size_t n = std::min(Stage::kBatch, last - b);
-        fillAngles(b, n, period, c, s);
-        group.magnitudes(c, m, n);
-        block(b, n, s, m);
-    }
-}
-
 /// One group's tail table: magnitudes of the group and everything after it at nu = j / period,
 /// for j in [0, period / 2] (the rest mirrors).
 struct Level {
     uint64_t period = 1;
-    uint64_t oddFactor = 1;  // odd part of the factor that leads to the next level
-    std::unique_ptr<double[]> half;  // left uninitialised: every entry is written, in parallel
+    double* half = nullptr;  // every entry is written, in parallel
     std::size_t size = 0;
-
-    double at(uint64_t j) const {
-        j &= period - 1;
-        return half[j > period / 2 ? period - j : j];
-    }
 };
+
+/// values[i] *= the level's entry at (j0 + i) q. Between a wrap of the period and the fold at its
+/// middle the entries are plain strided reads, so each such run is a loop that vectorises.
+BRANDEL_VECTOR_CLONES void multiplyByLevel(const Level& level, uint64_t j0, uint64_t q, std::size_t n,
+                                           double* values) {
+    const uint64_t period = level.period, halfPeriod = period / 2;
+    uint64_t j = (j0 * q) & (period - 1);
+    for (std::size_t i = 0; i < n;) {
+        const bool rising = j <= halfPeriod;  // else the mirror image, read backwards
+        const std::size_t run = static_cast<std::size_t>(
+            std::min<uint64_t>(n - i, ((rising ? halfPeriod : period - 1) - j) / q + 1));
+        const double* entry = level.half + (rising ? j : period - j);
+        const std::ptrdiff_t stride = rising ? static_cast<std::ptrdiff_t>(q) : -static_cast<std::ptrdiff_t>(q);
+        for (std::size_t r = 0; r < run; ++r) values[i + r] *= entry[static_cast<std::ptrdiff_t>(r) * stride];
+        i += run;
+        j = (j + run * q) & (period - 1);
+    }
+}
 
 int trailingZeros(uint64_t v) {
     int n = 0;
@@ -162,6 +163,24 @@ uint64_t periodFor(uint64_t divisor, uint64_t fullPeriod) {
     return shift >= 63 ? 1 : std::max<uint64_t>(1, fullPeriod >> shift);
 }
 
+/// Memory for the level tables, kept between calls so that its pages are mapped once; one
+/// tabulation holds it at a time.
+struct TableMemory {
+    std::mutex lock;
+    std::unique_ptr<double[]> values;
+    std::size_t capacity = 0;
+
+    double* reserve(std::size_t size) {
+        if (size > capacity) values.reset(new double[size]), capacity = size;
+        return values.get();
+    }
+};
+
+TableMemory& tableMemory() {
+    static TableMemory memory;
+    return memory;
+}
+
 }  // namespace
 
 void tabulateResponse(const Chain& chain, std::size_t points, double* response, double* axis) {
@@ -169,41 +188,73 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
     std::vector<Group> groups = groupByRate(chain);
     if (groups.empty() || groups.front().divisor != 1)  // an empty group at the converter clock
         groups.insert(groups.begin(), Group{{}, 1, groups.empty() ? 1 : groups.front().divisor});
-    // levels[g] covers groups g.. for g >= 1; group 0 runs at the converter clock and is folded
-    // into the final pass.
+    // A group at an odd divisor has the full period: its table would be as long as the output, so
+    // the final pass evaluates such groups directly; tables start at the first even divisor.
     const std::size_t n = groups.size();
-    std::vector<Level> levels(n);
-    for (std::size_t g = n; g-- > 1;) {
-        Level& level = levels[g];
-        level.period = periodFor(groups[g].divisor, fullPeriod);
-        level.oddFactor = oddPart(groups[g].factor);
-        level.size = level.period / 2 + 1;
-        level.half.reset(new double[level.size]);
-        const Level* next = g + 1 < n ? &levels[g + 1] : nullptr;
-        const uint64_t q = level.oddFactor;
-        parallelFor(level.size, [&](std::size_t b, std::size_t e) {
-            forEachBatch(b, e, static_cast<double>(level.period), groups[g],
-                         [&](std::size_t j0, std::size_t count, const double*, const double* m) {
-                             for (std::size_t i = 0; i < count; ++i)
-                                 level.half[j0 + i] = m[i] * (next ? next->at((j0 + i) * q) : 1.0);
-                         });
-        });
-    }
+    std::size_t tabled = 0;
+    while (tabled < n && groups[tabled].divisor % 2 == 1) ++tabled;
 
+    TableMemory& memory = tableMemory();
+    std::lock_guard<std::mutex> hold(memory.lock);
+    std::vector<Level> levels(n);
+    std::size_t total = 0;
+    for (std::size_t g = tabled; g < n; ++g) {
+        levels[g].period = periodFor(groups[g].divisor, fullPeriod);
+        levels[g].size = levels[g].period / 2 + 1;
+        total += levels[g].size;
+    }
+    double* table = memory.reserve(total);
+    for (std::size_t g = tabled; g < n; ++g) levels[g].half = table, table += levels[g].size;
+
+    // Angles of the output points: group g at divisor d sees nu = k d / fullPeriod.
+    const double pointAngle = kPi / static_cast<double>(fullPeriod);
+    std::vector<AngleSweep> direct;
+    for (std::size_t g = 0; g < tabled; ++g) direct.emplace_back(pointAngle * static_cast<double>(groups[g].divisor));
+    const Level* tail = tabled < n ? &levels[tabled] : nullptr;
+    const uint64_t tailFactor = tabled < n ? oddPart(groups[tabled].divisor) : 1;
     const double clock = chain.converterClock;
     const double step = clock / static_cast<double>(fullPeriod);
-    const Level* tail = n > 1 ? &levels[1] : nullptr;
-    const uint64_t q0 = oddPart(groups[0].factor);
-    parallelFor(points, [&](std::size_t b, std::size_t e) {
-        forEachBatch(b, e, static_cast<double>(fullPeriod), groups[0],
-                     [&](std::size_t k0, std::size_t count, const double* s, const double* m) {
-                         double power[Stage::kBatch];
-                         for (std::size_t i = 0; i < count; ++i)
-                             power[i] = tail ? m[i] * tail->at((k0 + i) * q0) : m[i];
-                         frontPowers(chain.front, k0, count, step, clock, s, power);
-                         for (std::size_t i = 0; i < count; ++i) axis[k0 + i] = static_cast<double>(k0 + i) * step;
-                         toDecibels(power, response + k0, count);
-                     });
+
+    WorkerPool::shared().run([&](Team& team) {
+        for (std::size_t g = n; g-- > tabled;) {
+            const Level& level = levels[g];
+            const Level* next = g + 1 < n ? &levels[g + 1] : nullptr;
+            const uint64_t q = oddPart(groups[g].factor);
+            const double angle = kPi / static_cast<double>(level.period);
+            const AngleSweep sweep(angle);
+            team.share(level.size, kChunk, [&](std::size_t begin, std::size_t end) {
+                double c[Stage::kBatch], s[Stage::kBatch];
+                for (std::size_t j0 = begin; j0 < end; j0 += Stage::kBatch) {
+                    const std::size_t count = std::min(Stage::kBatch, end - j0);
+                    double* values = level.half + j0;
+                    sweep.fill(angle * static_cast<double>(j0), count, c, s);
+                    std::fill(values, values + count, 1.0);
+                    groups[g].applyTo(c, values, count);
+                    if (next) multiplyByLevel(*next, j0, q, count, values);
+                }
+            });
+        }
+        team.share(points, kChunk, [&](std::size_t begin, std::size_t end) {
+            double c[Stage::kBatch], s[Stage::kBatch], sinTheta[Stage::kBatch], m[Stage::kBatch];
+            double f[Stage::kBatch], numerator[Stage::kBatch], denominator[Stage::kBatch];
+            for (std::size_t k0 = begin; k0 < end; k0 += Stage::kBatch) {
+                const std::size_t count = std::min(Stage::kBatch, end - k0);
+                std::fill(m, m + count, 1.0);
+                for (std::size_t g = 0; g < tabled; ++g) {
+                    // Group 0 runs at the converter clock: its angles are the front end's theta.
+                    const double first = pointAngle * static_cast<double>(k0 * groups[g].divisor);
+                    direct[g].fill(first, count, c, g == 0 ? sinTheta : s);
+                    groups[g].applyTo(c, m, count);
+                }
+                if (tail) multiplyByLevel(*tail, k0, tailFactor, count, m);
+                fillAxis(k0, count, step, f);
+                frontPowers(chain.front, f, count, kPi / clock, sinTheta, m, numerator, denominator);
+                toDecibels(numerator, denominator, m, count);
+                storeStreaming(response + k0, m, count);
+                storeStreaming(axis + k0, f, count);
+            }
+            finishStreaming();
+        });
     });
 }
 

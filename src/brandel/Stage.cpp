@@ -92,95 +92,172 @@ Stage Stage::fir(const std::vector<double>& half, int factor) {
 
 Stage Stage::cic(int order, int ratio, int factor) {
     Stage s;
+    s.unitSeries_.assign(static_cast<std::size_t>(std::max(ratio, 1)), 0.0);
+    s.unitSeries_.back() = 1.0;
     s.order_ = order;
     s.ratio_ = ratio;
     s.factor_ = factor;
     return s;
 }
 
-double Stage::magnitude(double c) const {
-    if (order_ > 0) {
-        // U_{R-1}(c) / R by its three-term recurrence.
-        double prev = 1.0, cur = 2.0 * c;
-        if (ratio_ == 1) return 1.0;
-        for (int n = 2; n < ratio_; ++n) {
-            const double next = 2.0 * c * cur - prev;
-            prev = cur;
-            cur = next;
-        }
-        const double a = std::fabs(cur / ratio_);
-        double m = a;
-        for (int k = 1; k < order_; ++k) m *= a;
-        return m;
-    }
-    const double x = 2.0 * c * c - 1.0;
-    double b1 = 0.0, b2 = 0.0;
-    for (std::size_t n = chebyshev_.size() - 1; n >= 1; --n) {
-        const double b0 = chebyshev_[n] + 2.0 * x * b1 - b2;
-        b2 = b1;
-        b1 = b0;
-    }
-    return std::fabs(chebyshev_[0] + x * b1 - b2);
-}
-
 namespace {
 
-/// Clenshaw over n points for a series in polynomials p_k with p_{k+1} = 2 t p_k - p_{k-1}:
-/// leaves b_0 in `lead` and b_1 in `trail` (the series' values follow from them).
-BRANDEL_VECTOR_CLONES void clenshaw(const std::vector<double>& coefficients, std::size_t lowest, const double* t, double* lead,
-              double* trail, std::size_t n) {
-    double* u = lead;   // b_{k+1}
-    double* v = trail;  // b_{k+2}, overwritten with b_k
-    std::fill(u, u + n, 0.0);
-    std::fill(v, v + n, 0.0);
-    for (std::size_t k = coefficients.size(); k-- > lowest;) {
-        const double a = coefficients[k];
-        for (std::size_t i = 0; i < n; ++i) v[i] = a + 2.0 * t[i] * u[i] - v[i];
-        std::swap(u, v);
-    }
-    if (u != lead) std::swap_ranges(lead, lead + n, trail);  // an odd number of steps
+/// Four points, one AVX2 register (two in the baseline clone); a block of kLanes is kQuads of them.
+typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+/// The same at any double's address, for loads and stores straight from the caller's arrays.
+typedef double QuadAt __attribute__((vector_size(4 * sizeof(double)), aligned(alignof(double)), may_alias));
+constexpr std::size_t kQuads = kLanes / 4;
+
+inline void loadBlock(const double* from, Quad* block) {
+    for (std::size_t q = 0; q < kQuads; ++q) block[q] = *reinterpret_cast<const QuadAt*>(from + 4 * q);
 }
 
-/// (U_{R-1}(c) / R)^order by the recurrence with alternating buffers.
-BRANDEL_VECTOR_CLONES void cicMagnitudes(int ratio, int order, const double* c, double* u, double* v, double* out,
-                                         std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) u[i] = 2.0 * c[i], v[i] = 1.0;  // U_1, U_0
-    for (int k = 2; k < ratio; ++k) {
-        for (std::size_t i = 0; i < n; ++i) v[i] = 2.0 * c[i] * u[i] - v[i];
-        std::swap(u, v);
+inline void storeBlock(const Quad* block, double* to) {
+    for (std::size_t q = 0; q < kQuads; ++q) *reinterpret_cast<QuadAt*>(to + 4 * q) = block[q];
+}
+
+/// values *= |block|: amplitudes become magnitudes.
+inline void applyMagnitudes(const Quad* block, double* values) {
+    for (std::size_t q = 0; q < kQuads; ++q)
+        *reinterpret_cast<QuadAt*>(values + 4 * q) *= block[q] < 0.0 ? -block[q] : block[q];
+}
+
+/// 2 v^2 - 1 for each point: cos(2 theta) from cos(theta).
+inline void doubleAngle(const Quad* v, Quad* to) {
+    for (std::size_t q = 0; q < kQuads; ++q) to[q] = 2.0 * v[q] * v[q] - 1.0;
+}
+
+/// Clenshaw over one block for a series in polynomials p_k with p_{k+1} = 2 t p_k - p_{k-1}, from
+/// the top coefficient down to `lowest`: leaves b_lowest in `lead` and b_{lowest+1} in `trail`.
+/// The block's recurrences stay in registers.
+inline void clenshawBlock(const std::vector<double>& a, std::size_t lowest, const Quad* t, Quad* lead,
+                          Quad* trail) {
+    Quad b1[kQuads] = {}, b2[kQuads] = {}, twoT[kQuads];
+    for (std::size_t q = 0; q < kQuads; ++q) twoT[q] = t[q] + t[q];
+    for (std::size_t k = a.size(); k-- > lowest;) {
+        const double ak = a[k];
+        for (std::size_t q = 0; q < kQuads; ++q) {
+            const Quad b0 = (ak - b2[q]) + twoT[q] * b1[q];  // one multiply-add on the critical path
+            b2[q] = b1[q];
+            b1[q] = b0;
+        }
     }
-    const double inv = 1.0 / ratio;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double a = std::fabs(u[i] * inv);
-        double m = a;
-        for (int k = 1; k < order; ++k) m *= a;
-        out[i] = m;
+    for (std::size_t q = 0; q < kQuads; ++q) lead[q] = b1[q], trail[q] = b2[q];
+}
+
+/// values *= (U_{R-1}(c) / R)^order, U_{R-1} summed by Clenshaw from its unit series; n a multiple
+/// of kLanes (so are the next two).
+BRANDEL_VECTOR_CLONES void cicMagnitudes(const std::vector<double>& unitSeries, int order, const double* c,
+                                         double* values, std::size_t n) {
+    const double inv = 1.0 / static_cast<double>(unitSeries.size());
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        Quad cb[kQuads], lead[kQuads], trail[kQuads];
+        loadBlock(c + i, cb);
+        clenshawBlock(unitSeries, 0, cb, lead, trail);
+        for (std::size_t q = 0; q < kQuads; ++q) {
+            const Quad a = lead[q] * inv;
+            Quad m = a;
+            for (int k = 1; k < order; ++k) m *= a;
+            lead[q] = m;
+        }
+        applyMagnitudes(lead, values + i);
+    }
+}
+
+/// values *= |a0 + sum_{k>=1} a_k T_k(x)|, x = 2c^2 - 1.
+BRANDEL_VECTOR_CLONES void chebyshevMagnitudes(const std::vector<double>& a, const double* c, double* values,
+                                               std::size_t n) {
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        Quad cb[kQuads], x[kQuads], lead[kQuads], trail[kQuads];
+        loadBlock(c + i, cb);
+        doubleAngle(cb, x);
+        clenshawBlock(a, 1, x, lead, trail);
+        for (std::size_t q = 0; q < kQuads; ++q) lead[q] = a[0] + x[q] * lead[q] - trail[q];
+        applyMagnitudes(lead, values + i);
+    }
+}
+
+/// values *= |a0 + x sum_m odd_m V_m(2x^2 - 1)|, x = 2c^2 - 1.
+BRANDEL_VECTOR_CLONES void halfBandMagnitudes(double a0, const std::vector<double>& odd, const double* c,
+                                              double* values, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        Quad cb[kQuads], x[kQuads], y[kQuads], lead[kQuads], trail[kQuads];
+        loadBlock(c + i, cb);
+        doubleAngle(cb, x);
+        doubleAngle(x, y);
+        clenshawBlock(odd, 0, y, lead, trail);
+        for (std::size_t q = 0; q < kQuads; ++q) lead[q] = a0 + x[q] * (lead[q] - trail[q]);
+        applyMagnitudes(lead, values + i);
+    }
+}
+
+/// The sweep's rows: lane l starts at the angle of (c0, s0) turned by l steps, and each row turns
+/// every lane by kLanes steps; n points are written, rounded up to whole rows.
+BRANDEL_VECTOR_CLONES void sweepRows(const double* laneCos, const double* laneSin, double c0, double s0,
+                                     double strideCos, double strideSin, std::size_t n, double* c, double* s) {
+    Quad lc[kQuads], ls[kQuads], turnCos[kQuads], turnSin[kQuads];
+    loadBlock(laneCos, turnCos);
+    loadBlock(laneSin, turnSin);
+    for (std::size_t q = 0; q < kQuads; ++q) {
+        lc[q] = c0 * turnCos[q] - s0 * turnSin[q];
+        ls[q] = s0 * turnCos[q] + c0 * turnSin[q];
+    }
+    for (std::size_t j = 0; j < n; j += kLanes) {
+        storeBlock(lc, c + j);
+        storeBlock(ls, s + j);
+        for (std::size_t q = 0; q < kQuads; ++q) {
+            const Quad nc = lc[q] * strideCos - ls[q] * strideSin;
+            ls[q] = ls[q] * strideCos + lc[q] * strideSin;
+            lc[q] = nc;
+        }
     }
 }
 
 }  // namespace
 
-void Stage::magnitudes(const double* c, double* out, std::size_t n) const {
-    double lead[kBatch], trail[kBatch], x[kBatch] = {};
-    if (order_ > 0) {
-        if (ratio_ == 1) {
-            std::fill(out, out + n, 1.0);
-            return;
-        }
-        cicMagnitudes(ratio_, order_, c, lead, trail, out, n);
-        return;
+AngleSweep::AngleSweep(double step) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        laneCos_[l] = std::cos(step * static_cast<double>(l));
+        laneSin_[l] = std::sin(step * static_cast<double>(l));
     }
-    for (std::size_t i = 0; i < n; ++i) x[i] = 2.0 * c[i] * c[i] - 1.0;
-    const double a0 = chebyshev_[0];
-    if (!odd_.empty()) {
-        double y[kBatch] = {};
-        for (std::size_t i = 0; i < n; ++i) y[i] = 2.0 * x[i] * x[i] - 1.0;
-        clenshaw(odd_, 0, y, lead, trail, n);
-        for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * (lead[i] - trail[i]));
-        return;
+    strideCos_ = std::cos(step * kLanes);
+    strideSin_ = std::sin(step * kLanes);
+}
+
+void AngleSweep::fill(double first, std::size_t n, double* c, double* s) const {
+    sweepRows(laneCos_, laneSin_, std::cos(first), std::sin(first), strideCos_, strideSin_, n, c, s);
+}
+
+double Stage::magnitude(double c) const {
+    double m = 1.0;
+    applyTo(&c, &m, 1);
+    return m;
+}
+
+void Stage::applyTo(const double* c, double* values, std::size_t n) const {
+    const auto blocks = [&](const double* from, double* to, std::size_t count) {
+        if (order_ > 0) cicMagnitudes(unitSeries_, order_, from, to, count);
+        else if (!odd_.empty()) halfBandMagnitudes(chebyshev_[0], odd_, from, to, count);
+        else chebyshevMagnitudes(chebyshev_, from, to, count);
+    };
+    const std::size_t whole = n - n % kLanes;
+    blocks(c, values, whole);
+    if (whole == n) return;
+    double cLast[kLanes] = {}, valuesLast[kLanes] = {};  // a short last block runs padded
+    std::copy(c + whole, c + n, cLast);
+    std::copy(values + whole, values + n, valuesLast);
+    blocks(cLast, valuesLast, kLanes);
+    std::copy(valuesLast, valuesLast + (n - whole), values + whole);
+}
+
+void Stage::applyAlong(double first, double step, std::size_t n, double* values) const {
+    const AngleSweep sweep(kPi * step);
+    double c[kBatch], s[kBatch];
+    for (std::size_t b = 0; b < n; b += kBatch) {
+        const std::size_t count = std::min(kBatch, n - b);
+        sweep.fill(kPi * (first + static_cast<double>(b) * step), count, c, s);
+        applyTo(c, values + b, count);
     }
-    clenshaw(chebyshev_, 1, x, lead, trail, n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = std::fabs(a0 + x[i] * lead[i] - trail[i]);
 }
 
 double Stage::magnitudeAt(double nu) const { return magnitude(std::cos(kPi * nu)); }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "Compensation.h"
@@ -132,19 +132,36 @@ TEST(CompensationTaps, AReceivePairIsTheRoundedFitToTheModelledDroop) {
     config.clockDivisorCode = 1;
 
     const std::vector<double> firstHalfBand = shortestDesign(2, 0.125), halfBand = shortestDesign(2, 0.2);
-    const std::function<double(double)> toSlot = [&](double f) {
+    const auto toSlot = [&](double f) {
         const double analog = f / kAnalog, adc = f / (0.25 * kAdc), nu = f / kAdc;
         const double sinc = nu == 0.0 ? 1.0 : std::pow(std::sin(6.0 * kPi * nu) / (6.0 * std::sin(kPi * nu)), 4);
         return std::fabs(sinc * amplitude(firstHalfBand, f / (2.0 * kS))) /
                std::sqrt((1.0 + analog * analog) * (1.0 + adc * adc));
     };
-    const std::vector<int32_t> taps21 = quantised(brandel::fitInverse(toSlot, kS, kEdge, 21));
+    // The fits run on the library's chain: it must be the droop modelled here, before and after
+    // the 21-tap filter is in place.
+    brandel::RxChainRequest request;
+    request.adcClock_Hz = kAdc;
+    request.analogCorner_Hz = kAnalog;
+    request.stages = stages;
+    request.halfBand012 = 2;
+    const std::optional<brandel::Chain> chain = brandel::buildRxChain(request);
+    ASSERT_TRUE(chain);
+    const std::size_t slot = chain->compensationSlot;
+    for (double f = 0.0; f <= 1.2 * kEdge; f += kEdge / 64)
+        EXPECT_NEAR(chain->magnitude(f, 0, slot, true), toSlot(f), 1e-12) << f;
+    const std::vector<int32_t> taps21 = quantised(brandel::fitInverse(*chain, slot, kS, kEdge, 21));
+
     std::vector<double> half21(11);
     for (int n = 0; n <= 10; ++n) half21[n] = taps21[10 + n] / kQ23One;
-    const std::function<double(double)> toOutput = [&](double f) {
-        return toSlot(f) * std::fabs(amplitude(half21, f / kS) * amplitude(halfBand, f / kS));
-    };
-    const std::vector<int32_t> taps13 = quantised(brandel::fitInverse(toOutput, kS / 2.0, kEdge, 13));
+    brandel::Chain withFirst = *chain;
+    withFirst.insert(slot, brandel::stageFromQ23(taps21));
+    const std::size_t end = withFirst.stages.size();
+    for (double f = 0.0; f <= 1.2 * kEdge; f += kEdge / 64) {
+        const double toOutput = toSlot(f) * std::fabs(amplitude(half21, f / kS) * amplitude(halfBand, f / kS));
+        EXPECT_NEAR(withFirst.magnitude(f, 0, end, true), toOutput, 1e-12) << f;
+    }
+    const std::vector<int32_t> taps13 = quantised(brandel::fitInverse(withFirst, end, kS / 2.0, kEdge, 13));
 
     std::vector<int32_t> library21(21), library13(13);
     ASSERT_EQ(helx7200_generate_rx_compmag_filter(&config, library21.data(), library13.data()), 0);

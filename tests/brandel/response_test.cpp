@@ -1,10 +1,14 @@
 // Complete responses: flat pass band after compensation, folding bands rejected, the tabulated
-// response equal to the chain evaluated point by point, defined output for bad requests.
+// response equal to the chain evaluated point by point, the same response for callers on several
+// threads at once, defined output for bad requests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <thread>
 
 #include "MagComp.h"
 #include "Requests.h"
@@ -98,6 +102,34 @@ TEST_F(Response, TabulationMatchesThePointwiseChain) {
             const double direct = 20.0 * std::log10(chain.magnitude(axis()[k], 0, chain.stages.size(), true));
             if (direct > -250.0) ASSERT_NEAR(response()[k], direct, 1e-6 * std::max(1.0, -direct)) << k;
             else ASSERT_LE(response()[k], -240.0) << k;
+        }
+    }
+}
+
+TEST_F(Response, CallersOnTwoThreadsAtOnceGetTheResponsesOfOneCallerAlone) {
+    // Two receive responses (both use the level tables), then receive beside transmit.
+    const DesignedPair pairs[] = {designPair({61440000, 38000000}), designPair({1920000, 1008000})};
+    const bool receiving[][2] = {{true, true}, {true, false}, {false, true}};
+    auto respond = [](const DesignedPair& d, bool receive, double* r, double* a) {
+        return receive ? helx7200_generate_rx_complete_response(&d.rx, r, a)
+                       : helx7200_generate_tx_complete_response(&d.tx, r, a);
+    };
+    std::vector<double> responses[2] = {std::vector<double>(kPoints), std::vector<double>(kPoints)};
+    std::vector<double> axes[2] = {std::vector<double>(kPoints), std::vector<double>(kPoints)};
+    for (const auto& receive : receiving) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < 2; ++c)
+            threads.emplace_back([&, c] {
+                ready.fetch_add(1);
+                while (ready.load() < 2) std::this_thread::yield();
+                EXPECT_EQ(respond(pairs[c], receive[c], responses[c].data(), axes[c].data()), 0);
+            });
+        for (std::thread& t : threads) t.join();
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(respond(pairs[c], receive[c], response(), axis()), 0);
+            EXPECT_EQ(std::memcmp(responses[c].data(), response(), kPoints * sizeof(double)), 0) << c << receive[c];
+            EXPECT_EQ(std::memcmp(axes[c].data(), axis(), kPoints * sizeof(double)), 0) << c << receive[c];
         }
     }
 }
