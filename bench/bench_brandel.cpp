@@ -13,7 +13,7 @@
 #include <sched.h>
 #endif
 
-#include "../tests/brandel/Requests.h"
+#include "../tests/support/Requests.h"
 #include "Reference.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Shared pieces of the architect and builder tests: developing a blueprint and what it left.
 #pragma once
 
-#include "../datapath/DesignFixture.h"
+#include "DesignFixture.h"
 
 #include <RecordText.h>
 

@@ -1,6 +1,6 @@
 #include "DesignFixture.h"
 
-#include "../brandel/Requests.h"
+#include "Requests.h"
 
 #include <tuple>
 
