@@ -71,14 +71,12 @@ int run(const std::filesystem::path& exampleFolder, const std::filesystem::path&
     profile.StreamImage_Save(imagePath.string(), kBuiltInTexts);
     const auto settingsPath = outputFolder / "stream_settings.json";
     profile.StreamSettings_Save(settingsPath.string());
-    std::cout << "stream image: " << imagePath.string() << " (" << std::filesystem::file_size(imagePath)
-              << " bytes)\n"
+    std::cout << "stream image: " << imagePath.string() << " (" << std::filesystem::file_size(imagePath) << " bytes)\n"
               << "stream settings: " << settingsPath.string() << "\n";
 
     const auto response = std::make_shared<Native::FrequencyResponseArray>();
     double first = 0.0, step = 0.0;
-    if (profile.FrequencyResponse_Get(response, first, step, CVN_COMMON_PORT_RX, CVN_COMMON_CH1) == 0 &&
-        step > 0.0) {
+    if (profile.FrequencyResponse_Get(response, first, step, CVN_COMMON_PORT_RX, CVN_COMMON_CH1) == 0 && step > 0.0) {
         const double edge = profile.rxChannels[0].channelConfig.profile.primarySigBandwidth_Hz / 2.0;
         const auto k = std::min(response->size() - 1, static_cast<std::size_t>((edge - first) / step));
         std::cout << "Rx1 response at " << edge << " Hz: " << (*response)[k] << " dB\n";

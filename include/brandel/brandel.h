@@ -91,8 +91,8 @@ extern "C" {
 /// serves that interface). A transmitter whose preprocessor interpolation k is not 1 gets a stage
 /// of factor k among entries 5 to 17, placed so that the caller's later low-rate corrections keep
 /// the product (96000 Hz with k = 2 moves the factor of entry 17 to entry 5); a fixed arrangement
-/// without such a stage (the 9.6 MHz pair, 144000 Hz with k = 3) is refused with -3. Every stage in use must hold the signal band (low IF:
-/// |IF| + bandwidth / 2) within its pass edge, the summed pass-band ripple of the FIR stages must
+/// without such a stage (the 9.6 MHz pair, 144000 Hz with k = 3) is refused with -3. Every stage in use must hold the
+/// signal band (low IF: |IF| + bandwidth / 2) within its pass edge, the summed pass-band ripple of the FIR stages must
 /// stay within designValue dB, and every CIC stage must reject its folding bands by 80 dB.
 ///
 /// Writes all four stage tables (disabled channels: all zero), two doubles per pair (S, then
@@ -103,17 +103,13 @@ extern "C" {
 /// preprocessor interpolation 0 or not placeable, designValue not a positive number); -4 both pairs have clocks
 /// but no common one; -5 a low-IF channel whose band the chain cannot hold. Outputs are
 /// written only on 0.
-int8_t helx7200_determine_clocks_rxtx(const Corvane::Helx7100::Native::ChannelConfig* primary,
-                                      const Corvane::Helx7100::Native::ChannelConfig* secondary,
-                                      const Corvane::Helx7100::Native::DesignCriteria* criteria,
-                                      uint8_t* primaryRxStages, uint8_t* primaryTxStages,
-                                      uint8_t* secondaryRxStages, uint8_t* secondaryTxStages,
-                                      double* primaryClockA, double* primaryClockB,
-                                      double* secondaryClockA, double* secondaryClockB,
-                                      uint8_t* primaryHalfBand34, uint8_t* primaryHalfBand56,
-                                      uint8_t* secondaryHalfBand34, uint8_t* secondaryHalfBand56,
-                                      uint8_t* primaryRxWideband, uint8_t* secondaryRxWideband,
-                                      uint8_t* primaryTxWideband, uint8_t* secondaryTxWideband);
+int8_t helx7200_determine_clocks_rxtx(
+    const Corvane::Helx7100::Native::ChannelConfig* primary, const Corvane::Helx7100::Native::ChannelConfig* secondary,
+    const Corvane::Helx7100::Native::DesignCriteria* criteria, uint8_t* primaryRxStages, uint8_t* primaryTxStages,
+    uint8_t* secondaryRxStages, uint8_t* secondaryTxStages, double* primaryClockA, double* primaryClockB,
+    double* secondaryClockA, double* secondaryClockB, uint8_t* primaryHalfBand34, uint8_t* primaryHalfBand56,
+    uint8_t* secondaryHalfBand34, uint8_t* secondaryHalfBand56, uint8_t* primaryRxWideband,
+    uint8_t* secondaryRxWideband, uint8_t* primaryTxWideband, uint8_t* secondaryTxWideband);
 
 /// Designs the receive 21-tap and 13-tap compensation filters. Both arrays are always written;
 /// on any nonzero result they hold the neutral filter (8388608 at the centre tap).
@@ -122,14 +118,12 @@ int8_t helx7200_determine_clocks_rxtx(const Corvane::Helx7100::Native::ChannelCo
 /// bandwidth above 86 % of the rate at the 21-tap filter; -4 a request the model cannot serve
 /// (null pointer, zero clock or analog bandwidth, a stage table outside the chip's factor sets,
 /// a signal band beyond 45 % of a filter's rate, clockDivisorCode not 1 or 2).
-int8_t helx7200_generate_rx_compmag_filter(const rx_mag_comp_filter_config* config, int32_t* taps21,
-                                           int32_t* taps13);
+int8_t helx7200_generate_rx_compmag_filter(const rx_mag_comp_filter_config* config, int32_t* taps21, int32_t* taps13);
 
 /// Designs the transmit compensation filters; as the receive design, but the results are
 /// 0; -1 ripple over 0.1 dB; -2 out-of-band gain over 6 dB (both warnings, the neutral filter is
 /// written); 1 a request the model cannot serve (failure).
-int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* config, int32_t* taps21,
-                                            int32_t* taps13);
+int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* config, int32_t* taps21, int32_t* taps13);
 
 /// Magnitude in dB (0 dB at DC, floor -300 dB) of the whole modelled receive chain, compensation
 /// included (the filters helx7200_generate_rx_compmag_filter gives for the same record), on
@@ -140,11 +134,9 @@ int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* con
 /// unloaded or the process exits; calls from several threads at once take turns.
 /// A request the model cannot serve gives -300 dB everywhere (axis step 1 Hz when the clock is
 /// 0) and the result 1; null arrays give -1 and nothing is written; else 0.
-int32_t helx7200_generate_rx_complete_response(const rx_mag_comp_filter_config* config, double* response,
-                                               double* axis);
+int32_t helx7200_generate_rx_complete_response(const rx_mag_comp_filter_config* config, double* response, double* axis);
 
 /// The same for the transmit chain, up to half the DAC clock.
-int32_t helx7200_generate_tx_complete_response(const tx_mag_comp_filter_config* config, double* response,
-                                               double* axis);
+int32_t helx7200_generate_tx_complete_response(const tx_mag_comp_filter_config* config, double* response, double* axis);
 
 }  // extern "C"

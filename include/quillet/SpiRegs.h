@@ -21,14 +21,14 @@ public:
     // Reads "parameter <name> = <address>" lines; both tables are replaced only when the whole
     // text has been read without error.
     static void loadSpiRegs(std::istream& text, SpiRegsNameToAddress& nameToAddress,
-        SpiRegsAddressToNames& addressToNames);
+                            SpiRegsAddressToNames& addressToNames);
 
     // A register name of the table, or a token that is wholly a hexadecimal address.
     static uint16_t getSpiRegAddr(const SpiRegsNameToAddress& nameToAddress, const std::string& name);
 
     // The name to print for an address in the processor of the given slice ("_CORE_", "_TX_", "_RX_").
     static std::string getSpiRegName(const SpiRegsAddressToNames& addressToNames, uint16_t address,
-        const std::string& sliceId);
+                                     const std::string& sliceId);
 };
 
 }  // namespace Corvane::Quillet

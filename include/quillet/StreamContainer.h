@@ -52,7 +52,7 @@ public:
 
     // Decodes the stream whose first opcode is at `instrIndex` and first operand byte at `dataIndex`.
     void disassemble(const SpiRegsAddressToNames& addressToNames, uint8_t streamId, const std::vector<uint8_t>& image,
-        uint32_t instrIndex, uint32_t dataIndex, const std::string& sliceId);
+                     uint32_t instrIndex, uint32_t dataIndex, const std::string& sliceId);
 
     // "STREAM <id>", one line per instruction, then an empty line.
     std::string toString() const;

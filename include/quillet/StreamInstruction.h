@@ -16,8 +16,8 @@ public:
 
     // Decodes the opcode at `opIndex` of the image; its operand bytes are read from `dataIndex`
     // onwards, which is left past them.
-    StreamInstruction(const SpiRegsAddressToNames& addressToNames, const std::vector<uint8_t>& image,
-        uint32_t opIndex, uint32_t& dataIndex, const std::string& sliceId);
+    StreamInstruction(const SpiRegsAddressToNames& addressToNames, const std::vector<uint8_t>& image, uint32_t opIndex,
+                      uint32_t& dataIndex, const std::string& sliceId);
 
     uint8_t opCode() const { return opCode_; }
     std::vector<uint8_t> data() const { return data_; }

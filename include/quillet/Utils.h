@@ -76,8 +76,7 @@ public:
 
     // Checked map lookup failing with std::out_of_range "invalid map<K, T> key".
     template <class Map, class Key>
-    static auto& mapAt(Map& map, const Key& key)
-    {
+    static auto& mapAt(Map& map, const Key& key) {
         auto found = map.find(key);
         if (found == map.end()) {
             throw std::out_of_range("invalid map<K, T> key");

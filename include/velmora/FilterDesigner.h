@@ -46,8 +46,7 @@ public:
                                           uint32_t& systemClock_Hz);
 
     /// The clock PLL's VCO frequency; it must be a whole number of tens of hertz.
-    int8_t VcoFrequency_Validate(const Helx7100Blueprint& blueprint, uint32_t systemClock_Hz,
-                                 uint64_t& vco_Hz) const;
+    int8_t VcoFrequency_Validate(const Helx7100Blueprint& blueprint, uint32_t systemClock_Hz, uint64_t& vco_Hz) const;
 
     /// The serial data interface clock of every enabled channel.
     int8_t SsiClocks_Validate(const Helx7100Blueprint& blueprint, uint32_t systemClock_Hz, uint64_t vco_Hz) const;

@@ -15,8 +15,7 @@ using FrequencyResponseArray = std::array<double, kBrandelResponsePoints>;
 /// Runs generate(response, axis) with an axis of its own; on 0 gives the axis's first frequency
 /// and step. Returns the library's status.
 template <typename Generate>
-int32_t FrequencyResponse_Tabulate(double* response, double& firstFrequency, double& frequencyStep,
-                                   Generate generate) {
+int32_t FrequencyResponse_Tabulate(double* response, double& firstFrequency, double& frequencyStep, Generate generate) {
     std::vector<double> axis(kBrandelResponsePoints, 0.0);
     const int32_t status = generate(response, axis.data());
     if (status == 0) {

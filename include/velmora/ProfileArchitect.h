@@ -23,8 +23,7 @@ public:
     /// Stores a copy of the blueprint in `profile`, designs that copy's data paths unless they
     /// are designed and no redesign is asked for, and builds the profile from it. A failure
     /// leaves every member of `profile` but its blueprint as it was.
-    int8_t Profile_Develop(Profile& profile, DesignSummary& summary, const Helx7100Blueprint& blueprint,
-                           bool redesign);
+    int8_t Profile_Develop(Profile& profile, DesignSummary& summary, const Helx7100Blueprint& blueprint, bool redesign);
     /// Stores the criteria unless the stored ones forbid it (`designOption6` set). Always 0.
     int8_t DataPathDesignCriteria_Configure(const DesignCriteria& criteria);
     /// No effect. Always 0.

@@ -61,8 +61,8 @@ public:
 
     /// One compensation design of this channel into the two buffers; the library's status.
     int8_t MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buffer& mag21, cvn_helx7100_PfirMag13Buffer_t& mag13,
-                                        HbSelect hbSelect, SystemClockDivisor divisor,
-                                        AnalogFilterBandwidth bandwidth, cvn_helx7100_AdcType adcType) const;
+                                        HbSelect hbSelect, SystemClockDivisor divisor, AnalogFilterBandwidth bandwidth,
+                                        cvn_helx7100_AdcType adcType) const;
 
     cvn_helx7100_RxChannelCfg channelConfig;
     RxFilterDesigner filterDesigner;

@@ -42,9 +42,9 @@ public:
     /// clock fill no field. Always 0.
     int8_t MagnitudeCompensationFilterConfig_Calculate(rx_mag_comp_filter_config& config, const RxChannel* channel,
                                                        HbSelect hbSelect, SystemClockDivisor divisor,
-                                                       AnalogFilterBandwidth bandwidth,
-                                                       uint32_t analogBandwidth_kHz, AnalogFilterOrder order,
-                                                       uint32_t clock_Hz, cvn_helx7100_AdcType adcType) const;
+                                                       AnalogFilterBandwidth bandwidth, uint32_t analogBandwidth_kHz,
+                                                       AnalogFilterOrder order, uint32_t clock_Hz,
+                                                       cvn_helx7100_AdcType adcType) const;
 
     /// Runs the library's design into the two buffers' coefficients (numCoeff is left alone)
     /// and returns its status unchanged, after a warning for each status it knows.

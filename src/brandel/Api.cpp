@@ -38,31 +38,25 @@ int32_t respond(const Config* config, uint32_t Config::*clock, double* response,
 
 extern "C" {
 
-int8_t helx7200_determine_clocks_rxtx(const Corvane::Helx7100::Native::ChannelConfig* primary,
-                                      const Corvane::Helx7100::Native::ChannelConfig* secondary,
-                                      const Corvane::Helx7100::Native::DesignCriteria* criteria,
-                                      uint8_t* primaryRxStages, uint8_t* primaryTxStages,
-                                      uint8_t* secondaryRxStages, uint8_t* secondaryTxStages,
-                                      double* primaryClockA, double* primaryClockB, double* secondaryClockA,
-                                      double* secondaryClockB, uint8_t* primaryHalfBand34,
-                                      uint8_t* primaryHalfBand56, uint8_t* secondaryHalfBand34,
-                                      uint8_t* secondaryHalfBand56, uint8_t* primaryRxWideband,
-                                      uint8_t* secondaryRxWideband, uint8_t* primaryTxWideband,
-                                      uint8_t* secondaryTxWideband) {
-    const brandel::ClockOutputs out{{primaryRxStages, secondaryRxStages},   {primaryTxStages, secondaryTxStages},
-                                    {primaryClockA, secondaryClockA},       {primaryClockB, secondaryClockB},
+int8_t helx7200_determine_clocks_rxtx(
+    const Corvane::Helx7100::Native::ChannelConfig* primary, const Corvane::Helx7100::Native::ChannelConfig* secondary,
+    const Corvane::Helx7100::Native::DesignCriteria* criteria, uint8_t* primaryRxStages, uint8_t* primaryTxStages,
+    uint8_t* secondaryRxStages, uint8_t* secondaryTxStages, double* primaryClockA, double* primaryClockB,
+    double* secondaryClockA, double* secondaryClockB, uint8_t* primaryHalfBand34, uint8_t* primaryHalfBand56,
+    uint8_t* secondaryHalfBand34, uint8_t* secondaryHalfBand56, uint8_t* primaryRxWideband,
+    uint8_t* secondaryRxWideband, uint8_t* primaryTxWideband, uint8_t* secondaryTxWideband) {
+    const brandel::ClockOutputs out{{primaryRxStages, secondaryRxStages},     {primaryTxStages, secondaryTxStages},
+                                    {primaryClockA, secondaryClockA},         {primaryClockB, secondaryClockB},
                                     {primaryHalfBand34, secondaryHalfBand34}, {primaryHalfBand56, secondaryHalfBand56},
                                     {primaryRxWideband, secondaryRxWideband}, {primaryTxWideband, secondaryTxWideband}};
     return brandel::determineClocks(primary, secondary, criteria, out);
 }
 
-int8_t helx7200_generate_rx_compmag_filter(const rx_mag_comp_filter_config* config, int32_t* taps21,
-                                           int32_t* taps13) {
+int8_t helx7200_generate_rx_compmag_filter(const rx_mag_comp_filter_config* config, int32_t* taps21, int32_t* taps13) {
     return static_cast<int8_t>(compensate(config, taps21, taps13, -4, brandel::designRx));
 }
 
-int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* config, int32_t* taps21,
-                                            int32_t* taps13) {
+int32_t helx7200_generate_tx_compmag_filter(const tx_mag_comp_filter_config* config, int32_t* taps21, int32_t* taps13) {
     return compensate(config, taps21, taps13, 1, brandel::designTx);
 }
 

@@ -25,12 +25,16 @@ public:
 
     /// A factor entry: 1 bypasses, `factor` puts `stage` in.
     void factorEntry(uint8_t entry, int factor, const Stage& stage) {
-        if (entry == factor) add(stage);
-        else if (entry != 1) valid = false;
+        if (entry == factor)
+            add(stage);
+        else if (entry != 1)
+            valid = false;
     }
     void scic(uint8_t entry) {
-        if (entry == 0) valid = false;
-        else if (entry > 1) add(Stage::cic(kScicOrder, entry, entry));
+        if (entry == 0)
+            valid = false;
+        else if (entry > 1)
+            add(Stage::cic(kScicOrder, entry, entry));
     }
 
 private:
@@ -38,7 +42,9 @@ private:
     uint64_t divisor_ = 1;
 };
 
-const Stage& halfBand(bool narrow) { return fixedStage(narrow ? FixedStage::HalfBandNarrow : FixedStage::HalfBandWide); }
+const Stage& halfBand(bool narrow) {
+    return fixedStage(narrow ? FixedStage::HalfBandNarrow : FixedStage::HalfBandWide);
+}
 
 // From entry 5 on both tables hold the same kinds of stage; the receive names serve both.
 static_assert(TxStage::kInterpolateBy2Block30 == RxStage::kDecimateBy2Block25 &&
@@ -120,14 +126,16 @@ std::optional<Chain> buildRxChain(const RxChainRequest& request) {
     const uint8_t* s = request.stages;
     Chain chain;
     chain.converterClock = request.adcClock_Hz;
-    chain.front = FrontEnd(request.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc
-                                                   : FrontEnd::Converter::LowPowerAdc,
-                           request.analogCorner_Hz, request.firstOrderAnalog ? 1 : 2, request.adcClock_Hz);
+    chain.front = FrontEnd(
+        request.highPerformanceAdc ? FrontEnd::Converter::HighPerformanceAdc : FrontEnd::Converter::LowPowerAdc,
+        request.analogCorner_Hz, request.firstOrderAnalog ? 1 : 2, request.adcClock_Hz);
     ChainBuilder b(chain);
 
     const uint8_t sinc = s[RxStage::kSinc];
-    if (sinc == 3 || sinc == 4 || sinc == 6) b.add(Stage::cic(kSincOrder, sinc, sinc));
-    else if (sinc != 1) return std::nullopt;
+    if (sinc == 3 || sinc == 4 || sinc == 6)
+        b.add(Stage::cic(kSincOrder, sinc, sinc));
+    else if (sinc != 1)
+        return std::nullopt;
     if (s[RxStage::kHalfBand012] == 2) {
         if (request.halfBand012 > 2) return std::nullopt;
         const int variant = static_cast<int>(FixedStage::HalfBand1Variant0) + request.halfBand012;

@@ -24,8 +24,8 @@ constexpr int8_t kUnservable = -3;
 constexpr int8_t kPairsDisagree = -4;
 constexpr int8_t kLowIfNotHeld = -5;
 
-constexpr int kMaxThrees = 2;    // entries 2 and 16
-constexpr int kMaxTwos = 13;     // entries 3 to 9, 11 to 15, 17
+constexpr int kMaxThrees = 2;  // entries 2 and 16
+constexpr int kMaxTwos = 13;   // entries 3 to 9, 11 to 15, 17
 constexpr uint64_t kMaxScic = 32;
 constexpr uint64_t kVcoFactor = 24;  // the smaller VCO multiple: its rules imply the other's
 constexpr uint64_t kLowRateClock = 184320000;
@@ -83,7 +83,7 @@ struct Design {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 Ssi readSsi(const Bytes& b, std::size_t blueprint) {
     using F = layout::ChannelFields;
-    return {b.i32(blueprint + F::ssiType), b.i32(blueprint + F::ssiDataFormat), b.i32(blueprint + F::ssiNumLane),
+    return {b.i32(blueprint + F::ssiType),     b.i32(blueprint + F::ssiDataFormat),    b.i32(blueprint + F::ssiNumLane),
             b.i32(blueprint + F::ssiDataRate), b.u32(blueprint + F::ssiInterfaceRate), b.u32(blueprint + F::rate)};
 }
 
@@ -93,8 +93,7 @@ uint8_t widebandSelect(const Bytes& b, std::size_t blueprint) {
 }
 
 /// What both directions read alike: the rate, the band and the channel blueprint's interface.
-Request readChannel(const Bytes& b, int pair, bool rx, std::size_t rate, std::size_t bandwidth,
-                    std::size_t blueprint) {
+Request readChannel(const Bytes& b, int pair, bool rx, std::size_t rate, std::size_t bandwidth, std::size_t blueprint) {
     Request r;
     r.rx = rx;
     r.pair = pair;
@@ -187,16 +186,11 @@ std::optional<Design> fixedDesign(const Factors& f) {
 /// The fixed arrangement of a request that has one.
 const Factors* fixedFactors(const Request& r) {
     switch (r.arrangement) {
-    case Arrangement::LowRate96:
-        return !r.rx && r.preInterpolation == 2 ? &kLowRate96Preprocessed2 : &kLowRate96;
-    case Arrangement::DirectFm:
-        return &kLowRate96;
-    case Arrangement::LowRate144:
-        return &kLowRate144;
-    case Arrangement::Pair9600:
-        return &kPair9600;
-    case Arrangement::Generic:
-        break;
+        case Arrangement::LowRate96: return !r.rx && r.preInterpolation == 2 ? &kLowRate96Preprocessed2 : &kLowRate96;
+        case Arrangement::DirectFm: return &kLowRate96;
+        case Arrangement::LowRate144: return &kLowRate144;
+        case Arrangement::Pair9600: return &kPair9600;
+        case Arrangement::Generic: break;
     }
     return nullptr;
 }
@@ -223,18 +217,11 @@ std::vector<uint64_t> clocksFor(const Request& r, uint64_t lo, uint64_t hi) {
         if (s <= hi && (!boundBelow || s >= lo) && s % 5 == 0) out.push_back(s);
     };
     switch (r.arrangement) {
-    case Arrangement::LowRate96:
-    case Arrangement::LowRate144:
-        offer(kLowRateClock, true);
-        return out;
-    case Arrangement::DirectFm:
-        offer(kDirectFmFactor * r.rate, true);
-        return out;
-    case Arrangement::Pair9600:
-        offer(kPair9600Clock, false);
-        return out;
-    case Arrangement::Generic:
-        break;
+        case Arrangement::LowRate96:
+        case Arrangement::LowRate144: offer(kLowRateClock, true); return out;
+        case Arrangement::DirectFm: offer(kDirectFmFactor * r.rate, true); return out;
+        case Arrangement::Pair9600: offer(kPair9600Clock, false); return out;
+        case Arrangement::Generic: break;
     }
     const uint64_t pLo = (lo + r.rate - 1) / r.rate, pHi = hi / r.rate;
     uint64_t three = 1;
@@ -373,10 +360,14 @@ int8_t readRequests(const void* first, const void* second, Requests& out) {
         const bool pair9600 = rxOn && txOn && isPair9600(out.rx[p], out.tx[p]);
         for (Request* r : {&out.rx[p], &out.tx[p]}) {
             if (!(r->rx ? rxOn : txOn)) continue;
-            if (pair9600) r->arrangement = Arrangement::Pair9600;
-            else if (!r->rx && r->directFm) r->arrangement = Arrangement::DirectFm;
-            else if (r->rate == 96000) r->arrangement = Arrangement::LowRate96;
-            else if (r->rate == 144000) r->arrangement = Arrangement::LowRate144;
+            if (pair9600)
+                r->arrangement = Arrangement::Pair9600;
+            else if (!r->rx && r->directFm)
+                r->arrangement = Arrangement::DirectFm;
+            else if (r->rate == 96000)
+                r->arrangement = Arrangement::LowRate96;
+            else if (r->rate == 144000)
+                r->arrangement = Arrangement::LowRate144;
             if (!servable(*r) || !preprocessorFits(*r)) return kUnservable;
             if (r->lowIf && r->bandEdge >= r->rate / 2.0) return kLowIfNotHeld;
             out.enabled.push_back(*r);

@@ -56,7 +56,8 @@ struct ChannelFields {
 };
 inline constexpr std::size_t kRxBlueprint = offsetof(ChannelConfig, rxBlueprint);
 inline constexpr std::size_t kTxBlueprint = offsetof(ChannelConfig, txBlueprint);
-inline constexpr std::size_t kRxIntermediateFrequency = kRxBlueprint + offsetof(RxChannelBlueprint, intermediateFrequency_Hz);
+inline constexpr std::size_t kRxIntermediateFrequency =
+    kRxBlueprint + offsetof(RxChannelBlueprint, intermediateFrequency_Hz);
 inline constexpr std::size_t kTxDacRate = kTxBlueprint + offsetof(TxChannelBlueprint, dacRate);
 #pragma GCC diagnostic pop
 

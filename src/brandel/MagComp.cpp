@@ -21,10 +21,14 @@ MagCompOutcome grade(std::optional<Chain> chain, double bandEdge, int32_t unsupp
         return o;
     }
     std::optional<Compensation> c = designCompensation(*o.chain, bandEdge);
-    if (!c) o.status = unsupported;
-    else if (c->ripple_dB > kFlatness_dB) o.status = ripple;
-    else if (c->outOfBandGain > kOutOfBandGain) o.status = outOfBand;
-    else o.compensation = std::move(c);
+    if (!c)
+        o.status = unsupported;
+    else if (c->ripple_dB > kFlatness_dB)
+        o.status = ripple;
+    else if (c->outOfBandGain > kOutOfBandGain)
+        o.status = outOfBand;
+    else
+        o.compensation = std::move(c);
     return o;
 }
 

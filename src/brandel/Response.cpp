@@ -55,13 +55,15 @@ inline double decibels(double numerator, double denominator) {
     const double exponent = numeratorExponent - denominatorExponent + (high ? 1.0 : 0.0) - (low ? 1.0 : 0.0);
     const double s = (a - b) / (a + b), s2 = s * s;
     const double series =
-        1.0 + s2 * (1.0 / 3 + s2 * (1.0 / 5 + s2 * (1.0 / 7 + s2 * (1.0 / 9 + s2 * (1.0 / 11 + s2 * (1.0 / 13 +
-                  s2 * (1.0 / 15 + s2 * (1.0 / 17))))))));
+        1.0 +
+        s2 * (1.0 / 3 +
+              s2 * (1.0 / 5 +
+                    s2 * (1.0 / 7 +
+                          s2 * (1.0 / 9 + s2 * (1.0 / 11 + s2 * (1.0 / 13 + s2 * (1.0 / 15 + s2 * (1.0 / 17))))))));
     return audible ? (exponent * kLn2 + 2.0 * s * series) * kPowerTo_dB : kResponseFloor_dB;
 }
 
-BRANDEL_VECTOR_CLONES void toDecibels(const double* numerator, const double* denominator, double* out,
-                                      std::size_t n) {
+BRANDEL_VECTOR_CLONES void toDecibels(const double* numerator, const double* denominator, double* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = decibels(numerator[i], denominator[i]);
 }
 
@@ -134,14 +136,13 @@ struct Level {
 
 /// values[i] *= the level's entry at (j0 + i) q. Between a wrap of the period and the fold at its
 /// middle the entries are plain strided reads, so each such run is a loop that vectorises.
-BRANDEL_VECTOR_CLONES void multiplyByLevel(const Level& level, uint64_t j0, uint64_t q, std::size_t n,
-                                           double* values) {
+BRANDEL_VECTOR_CLONES void multiplyByLevel(const Level& level, uint64_t j0, uint64_t q, std::size_t n, double* values) {
     const uint64_t period = level.period, halfPeriod = period / 2;
     uint64_t j = (j0 * q) & (period - 1);
     for (std::size_t i = 0; i < n;) {
         const bool rising = j <= halfPeriod;  // else the mirror image, read backwards
-        const std::size_t run = static_cast<std::size_t>(
-            std::min<uint64_t>(n - i, ((rising ? halfPeriod : period - 1) - j) / q + 1));
+        const std::size_t run =
+            static_cast<std::size_t>(std::min<uint64_t>(n - i, ((rising ? halfPeriod : period - 1) - j) / q + 1));
         const double* entry = level.half + (rising ? j : period - j);
         const std::ptrdiff_t stride = rising ? static_cast<std::ptrdiff_t>(q) : -static_cast<std::ptrdiff_t>(q);
         for (std::size_t r = 0; r < run; ++r) values[i + r] *= entry[static_cast<std::ptrdiff_t>(r) * stride];

@@ -26,7 +26,7 @@ std::vector<double> kaiserLowPass(int halfLength, double fc, double beta) {
     const double norm = besselI0(beta);
     for (int n = 0; n <= halfLength; ++n) {
         const double cycles = 2.0 * fc * n;  // exact zeros where the ideal response has them
-        const double ideal = n == 0 ? 2.0 * fc
+        const double ideal = n == 0                         ? 2.0 * fc
                              : cycles == std::floor(cycles) ? 0.0
                                                             : std::sin(kPi * cycles) / (kPi * n);
         const double r = static_cast<double>(n) / (halfLength + 1);
@@ -130,8 +130,7 @@ inline void doubleAngle(const Quad* v, Quad* to) {
 /// Clenshaw over one block for a series in polynomials p_k with p_{k+1} = 2 t p_k - p_{k-1}, from
 /// the top coefficient down to `lowest`: leaves b_lowest in `lead` and b_{lowest+1} in `trail`.
 /// The block's recurrences stay in registers.
-inline void clenshawBlock(const std::vector<double>& a, std::size_t lowest, const Quad* t, Quad* lead,
-                          Quad* trail) {
+inline void clenshawBlock(const std::vector<double>& a, std::size_t lowest, const Quad* t, Quad* lead, Quad* trail) {
     Quad b1[kQuads] = {}, b2[kQuads] = {}, twoT[kQuads];
     for (std::size_t q = 0; q < kQuads; ++q) twoT[q] = t[q] + t[q];
     for (std::size_t k = a.size(); k-- > lowest;) {
@@ -236,9 +235,12 @@ double Stage::magnitude(double c) const {
 
 void Stage::applyTo(const double* c, double* values, std::size_t n) const {
     const auto blocks = [&](const double* from, double* to, std::size_t count) {
-        if (order_ > 0) cicMagnitudes(unitSeries_, order_, from, to, count);
-        else if (!odd_.empty()) halfBandMagnitudes(chebyshev_[0], odd_, from, to, count);
-        else chebyshevMagnitudes(chebyshev_, from, to, count);
+        if (order_ > 0)
+            cicMagnitudes(unitSeries_, order_, from, to, count);
+        else if (!odd_.empty())
+            halfBandMagnitudes(chebyshev_[0], odd_, from, to, count);
+        else
+            chebyshevMagnitudes(chebyshev_, from, to, count);
     };
     const std::size_t whole = n - n % kLanes;
     blocks(c, values, whole);

@@ -86,7 +86,7 @@ private:
     std::vector<double> odd_;
     // CIC: U_{R-1} as a series in U_0 .. U_{R-1}, a single 1 at the top.
     std::vector<double> unitSeries_;
-    int order_ = 0;                  // CIC order, 0 for an FIR
+    int order_ = 0;  // CIC order, 0 for an FIR
     int ratio_ = 1;
     int factor_ = 1;
 };
@@ -96,11 +96,11 @@ enum class FixedStage {
     HalfBand1Variant0,
     HalfBand1Variant1,
     HalfBand1Variant2,
-    HalfBandWide,      // half-bands 3 and 5 and the plain decimate/interpolate-by-2 blocks
-    HalfBandNarrow,    // half-bands 4 and 6
-    WidebandLowPass,   // blocks 33p1 and 22p1
-    ThirdBand,         // decimate/interpolate-by-3 blocks 15, 45, 40, 10
-    DacThirdBand,      // interpolate-by-3 block 44p1
+    HalfBandWide,     // half-bands 3 and 5 and the plain decimate/interpolate-by-2 blocks
+    HalfBandNarrow,   // half-bands 4 and 6
+    WidebandLowPass,  // blocks 33p1 and 22p1
+    ThirdBand,        // decimate/interpolate-by-3 blocks 15, 45, 40, 10
+    DacThirdBand,     // interpolate-by-3 block 44p1
 };
 
 const Stage& fixedStage(FixedStage which);

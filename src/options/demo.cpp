@@ -47,24 +47,23 @@ cliopts_option_entry entries[] = {
 }  // extern "C"
 
 CLIOPTS_API int main(int argc, char** argv) {
-  int32_t last = 0;
-  cliopts_parse_options(entries, argc, argv, &last, nullptr);
-  if (A_String) std::printf("Have string: %s\n", A_String);
-  if (An_Integer != 0) std::printf("Have integer %d\n", An_Integer);
-  if (An_Unsigned != 0) std::printf("Have unsigned: %u\n", An_Unsigned);
-  if (HexVal != 0) std::printf("Have hex: %x\n", HexVal);
-  for (const cliopts_option_entry* entry = entries; entry->destination; ++entry) {
-    const char short_name[2] = {static_cast<char>(entry->short_name), '\0'};
-    std::printf("Option [%s,%s] found %d times\n", entry->short_name ? short_name : kNone,
-                entry->long_name ? entry->long_name : kNone, entry->found_count);
-  }
-  std::printf("Boolean value: %d\n", A_Boolean);
-  if (ValueList.count != 0) {
-    std::printf("Have value list:\n");
-    for (uint64_t i = 0; i < ValueList.count; ++i) std::printf("  %s\n", ValueList.items[i]);
-  }
-  std::printf("Rest arguments begin at %d (%s) \n", last,
-              last >= 0 && last < argc ? argv[last] : kNone);
-  cliopts_list_clear(&ValueList);
-  return 0;
+    int32_t last = 0;
+    cliopts_parse_options(entries, argc, argv, &last, nullptr);
+    if (A_String) std::printf("Have string: %s\n", A_String);
+    if (An_Integer != 0) std::printf("Have integer %d\n", An_Integer);
+    if (An_Unsigned != 0) std::printf("Have unsigned: %u\n", An_Unsigned);
+    if (HexVal != 0) std::printf("Have hex: %x\n", HexVal);
+    for (const cliopts_option_entry* entry = entries; entry->destination; ++entry) {
+        const char short_name[2] = {static_cast<char>(entry->short_name), '\0'};
+        std::printf("Option [%s,%s] found %d times\n", entry->short_name ? short_name : kNone,
+                    entry->long_name ? entry->long_name : kNone, entry->found_count);
+    }
+    std::printf("Boolean value: %d\n", A_Boolean);
+    if (ValueList.count != 0) {
+        std::printf("Have value list:\n");
+        for (uint64_t i = 0; i < ValueList.count; ++i) std::printf("  %s\n", ValueList.items[i]);
+    }
+    std::printf("Rest arguments begin at %d (%s) \n", last, last >= 0 && last < argc ? argv[last] : kNone);
+    cliopts_list_clear(&ValueList);
+    return 0;
 }

@@ -14,23 +14,23 @@ namespace {
 // A text in memory or a stream.
 template <typename Input>
 cvn_helx7100_Init readDocument(Input&& text) {
-  // Reading stops after the first complete value; what follows it is ignored. The library's
-  // parse of a text in memory would refuse what follows, so its own document builder is run
-  // without that check, as its stream reader does.
-  nlohmann::json sorted;
-  nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(sorted);
-  nlohmann::json::sax_parse(std::forward<Input>(text), &builder, nlohmann::json::input_format_t::json, false);
-  cvn_helx7100_Init init{};
-  from_json(RecordMapping::toOrdered(sorted), init);
-  return init;
+    // Reading stops after the first complete value; what follows it is ignored. The library's
+    // parse of a text in memory would refuse what follows, so its own document builder is run
+    // without that check, as its stream reader does.
+    nlohmann::json sorted;
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(sorted);
+    nlohmann::json::sax_parse(std::forward<Input>(text), &builder, nlohmann::json::input_format_t::json, false);
+    cvn_helx7100_Init init{};
+    from_json(RecordMapping::toOrdered(sorted), init);
+    return init;
 }
 
 }  // namespace
 
 std::string ProfileDocument_Print(const cvn_helx7100_Init& init) {
-  nlohmann::ordered_json json;
-  to_json(json, init);
-  return json.dump(2);
+    nlohmann::ordered_json json;
+    to_json(json, init);
+    return json.dump(2);
 }
 
 // Read straight from the text, which the library reads faster than a stream over it.

@@ -14,9 +14,8 @@ VELMORA_RECORD_JSON(cvn_helx7100_RxDecTop, VELMORA_FIELD(decBy3Blk15En), VELMORA
                     VELMORA_FIELD(decBy2Hb4Blk17p2En), VELMORA_FIELD(decBy2Hb5Blk19p1En),
                     VELMORA_FIELD(decBy2Hb6Blk19p2En))
 
-VELMORA_RECORD_JSON(cvn_helx7100_RxSincHbTop, VELMORA_FIELD(sincGainMux), VELMORA_FIELD(sincMux),
-                    VELMORA_FIELD(hbMux), VELMORA_FIELD(isGainCompEnabled), VELMORA_FIELD(gainComp9GainI),
-                    VELMORA_FIELD(gainComp9GainQ))
+VELMORA_RECORD_JSON(cvn_helx7100_RxSincHbTop, VELMORA_FIELD(sincGainMux), VELMORA_FIELD(sincMux), VELMORA_FIELD(hbMux),
+                    VELMORA_FIELD(isGainCompEnabled), VELMORA_FIELD(gainComp9GainI), VELMORA_FIELD(gainComp9GainQ))
 
 VELMORA_RECORD_JSON(cvn_helx7100_RxDpInFifoConfig, VELMORA_FIELD(dpInFifoEn), VELMORA_FIELD(dpInFifoMode),
                     VELMORA_FIELD(dpInFifoTestDataSel))

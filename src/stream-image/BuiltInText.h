@@ -8,8 +8,7 @@
 
 namespace Corvane::Quillet {
 
-inline std::string builtInText(const unsigned char* data, std::uint32_t length)
-{
+inline std::string builtInText(const unsigned char* data, std::uint32_t length) {
     return std::string(reinterpret_cast<const char*>(data), length);
 }
 

@@ -18,8 +18,7 @@ const char* const kUnrecognizedStreamName =
     "[identifier]_[stream name].txt\n";
 
 // The text after the last "_" of the path up to its first ".", lower-cased.
-std::string streamNameOf(const std::string& path)
-{
+std::string streamNameOf(const std::string& path) {
     const std::vector<std::string> pieces = Utils::split(path, "_");
     if (pieces.size() < 2)
         throw std::invalid_argument(kUnrecognizedStreamName + std::string("The path holds no \"_\": ") + path);
@@ -28,21 +27,18 @@ std::string streamNameOf(const std::string& path)
 
 // Replaces the file as a whole; any failure, opening included, throws the given text and leaves
 // the file as it was.
-void writeWholeFile(const std::string& path, std::string_view content, const std::string& failure)
-{
+void writeWholeFile(const std::string& path, std::string_view content, const std::string& failure) {
     if (Utils::writeFile(Utils::toNativePath(path), content) != Utils::FileWrite::written)
         throw std::invalid_argument(failure);
 }
 
-void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
+void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     writeWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
                    "Can't open " + path + " to write the stream img.");
 }
 
 // Up to count bytes from the current position of the file; bytes it does not hold stay 0.
-std::vector<std::uint8_t> readBytes(std::istream& in, std::uint16_t count)
-{
+std::vector<std::uint8_t> readBytes(std::istream& in, std::uint16_t count) {
     std::vector<std::uint8_t> bytes(count, 0);
     in.read(reinterpret_cast<char*>(bytes.data()), count);
     return bytes;
@@ -50,8 +46,7 @@ std::vector<std::uint8_t> readBytes(std::istream& in, std::uint16_t count)
 
 }  // namespace
 
-std::uint16_t Device::imageBytesAfterHeader(const std::string& name, std::uint16_t headerLength) const
-{
+std::uint16_t Device::imageBytesAfterHeader(const std::string& name, std::uint16_t headerLength) const {
     const std::uint16_t size = Utils::mapAt(processors_, name)->sizeInBytes();
     if (size < headerLength)
         throw std::invalid_argument("The " + name + " processor image of " + std::to_string(size) +
@@ -60,13 +55,9 @@ std::uint16_t Device::imageBytesAfterHeader(const std::string& name, std::uint16
     return static_cast<std::uint16_t>(size - headerLength);
 }
 
-void Device::assembleStreamAndWriteToDisk(const std::string& path)
-{
-    writeBinaryFile(path, assembleStreamImage());
-}
+void Device::assembleStreamAndWriteToDisk(const std::string& path) { writeBinaryFile(path, assembleStreamImage()); }
 
-void Device::assembleStreamImageUtility(const std::string& outputDirectory, bool outputToInputFolders)
-{
+void Device::assembleStreamImageUtility(const std::string& outputDirectory, bool outputToInputFolders) {
     std::unordered_map<std::string, std::string> folders;
     for (const std::string& name : processorNames_) {
         const std::string fileName = Utils::mapAt(processors_, name)->processorInputFilename();
@@ -82,8 +73,7 @@ void Device::assembleStreamImageUtility(const std::string& outputDirectory, bool
 
     const std::string imagePath = Utils::combinePaths({outputDirectory, "stream_image.bin"});
     try {
-        if (!Utils::directoryExists(outputDirectory))
-            Utils::createDirectory(outputDirectory);
+        if (!Utils::directoryExists(outputDirectory)) Utils::createDirectory(outputDirectory);
         writeBinaryFile(imagePath, image);
     } catch (const std::exception& error) {
         throw std::invalid_argument(std::string("Error writing to stream_image.bin. ") + error.what());
@@ -99,8 +89,7 @@ void Device::assembleStreamImageUtility(const std::string& outputDirectory, bool
         streamSettings_->saveSettings(Utils::combinePaths({outputDirectory, "templateSettings.json"}));
 }
 
-void Device::writeProcessorsBinaryImageToFile(std::unordered_map<std::string, std::string>& folders)
-{
+void Device::writeProcessorsBinaryImageToFile(std::unordered_map<std::string, std::string>& folders) {
     for (const std::string& name : processorNames_) {
         const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
         writeBinaryFile(Utils::combinePaths({folders[name], "stream_image_" + name + ".bin"}),
@@ -108,8 +97,7 @@ void Device::writeProcessorsBinaryImageToFile(std::unordered_map<std::string, st
     }
 }
 
-void Device::writeProcessorsBinaryImageToFile(const std::string& folder)
-{
+void Device::writeProcessorsBinaryImageToFile(const std::string& folder) {
     for (const std::string& name : processorNames_) {
         const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
         writeBinaryFile(Utils::combinePaths({folder, "binary_debug_image_" + name + ".bin"}),
@@ -117,13 +105,11 @@ void Device::writeProcessorsBinaryImageToFile(const std::string& folder)
     }
 }
 
-void Device::assembleStreamProcessorFile(const std::string& sourcePath, const std::string& outputPath)
-{
+void Device::assembleStreamProcessorFile(const std::string& sourcePath, const std::string& outputPath) {
     const std::string name = streamNameOf(sourcePath);
     const std::shared_ptr<Processor> processor = Utils::mapAt(processors_, name);
     std::vector<std::uint8_t> header;
-    if (name == mainProcessorName_)
-        header = packageFinalImageHeader();
+    if (name == mainProcessorName_) header = packageFinalImageHeader();
     processor->assembleStreamProcessorFile(sourcePath, *spiRegsNameToAddress_, streamSettings_, std::move(header));
     try {
         writeBinaryFile(outputPath, processor->processorImage());
@@ -132,8 +118,7 @@ void Device::assembleStreamProcessorFile(const std::string& sourcePath, const st
     }
 }
 
-void Device::disassembleFinalImageFile(const std::string& path)
-{
+void Device::disassembleFinalImageFile(const std::string& path) {
     const std::int32_t expected = getFinalImageSize();
     const std::int32_t actual = Utils::getBinaryFileSize(path);
     if (actual != expected)
@@ -153,12 +138,10 @@ void Device::disassembleFinalImageFile(const std::string& path)
     }
 }
 
-void Device::disassembleSingleImageFile(const std::string& path)
-{
+void Device::disassembleSingleImageFile(const std::string& path) {
     const std::string name = streamNameOf(path);
     std::ifstream file(Utils::toNativePath(path), std::ios::binary);
-    if (!file.is_open())
-        throw std::invalid_argument("Can disassemble image : " + path);
+    if (!file.is_open()) throw std::invalid_argument("Can disassemble image : " + path);
     const std::uint16_t headerLength = name == mainProcessorName_ ? finalImageHeaderSize_ : 0;
     file.seekg(headerLength);
     const std::vector<std::uint8_t> image = readBytes(file, imageBytesAfterHeader(name, headerLength));
@@ -168,12 +151,10 @@ void Device::disassembleSingleImageFile(const std::string& path)
 }
 
 void Device::generateAllInputFiles(const std::string& /*unused*/, const std::string& identifier,
-                                   const std::string& folder)
-{
+                                   const std::string& folder) {
     const std::string base = folder.empty() ? Utils::getCurrentDirectory() : folder;
     const std::string inputFolder = Utils::combinePaths({base, "input_txt"});
-    if (!Utils::directoryExists(inputFolder))
-        Utils::createDirectory(inputFolder);
+    if (!Utils::directoryExists(inputFolder)) Utils::createDirectory(inputFolder);
 
     std::string processorLines;
     for (const std::string& name : processorNames_) {
@@ -195,8 +176,7 @@ void Device::generateAllInputFiles(const std::string& /*unused*/, const std::str
     writeWholeFile(Utils::combinePaths({base, "top_level.txt"}), text, "Can't open file to write image information.");
 }
 
-void Device::generateSingleInputFile(const std::string& path, const std::string& outputName)
-{
+void Device::generateSingleInputFile(const std::string& path, const std::string& outputName) {
     const std::string name = streamNameOf(path);
     const std::string outputPath = Utils::combinePaths({Utils::getDirectoryName(path), outputName + ".txt"});
     // Looked up first, so that an unknown processor leaves no empty file behind.

@@ -40,32 +40,26 @@ constexpr std::uint16_t kFinalImageHeaderSize = 40;
 constexpr std::size_t kHeaderPaddingSize = 7;
 const char* const kBuiltInResources = "MEMORY";
 
-const ProcessorDefaults& defaultsOf(const std::string& name)
-{
+const ProcessorDefaults& defaultsOf(const std::string& name) {
     const auto* found = std::find_if(std::begin(kProcessors), std::end(kProcessors),
                                      [&name](const ProcessorDefaults& entry) { return name == entry.name; });
-    if (found == std::end(kProcessors))
-        throw std::out_of_range("invalid map<K, T> key");
+    if (found == std::end(kProcessors)) throw std::out_of_range("invalid map<K, T> key");
     return *found;
 }
 
 // The nearest ancestor folder of the path named "asm"; the path's own last element does not count.
-std::string asmAncestor(const std::string& path)
-{
+std::string asmAncestor(const std::string& path) {
     std::string folder = path;
     while (true) {
         const std::string parent = folder.empty() ? folder : Utils::getDirectoryName(folder);
-        if (parent == folder)
-            throw std::invalid_argument("topLevelPath invalid!");
+        if (parent == folder) throw std::invalid_argument("topLevelPath invalid!");
         folder = parent;
         const std::size_t separator = folder.find_last_of("/\\");
-        if (folder.substr(separator == std::string::npos ? 0 : separator + 1) == "asm")
-            return folder;
+        if (folder.substr(separator == std::string::npos ? 0 : separator + 1) == "asm") return folder;
     }
 }
 
-std::string defaultResourceDirectory()
-{
+std::string defaultResourceDirectory() {
     const char* appData = std::getenv("APPDATA");
     // Without the variable the folder would count from the current folder; refuse that instead.
     if (appData == nullptr || *appData == '\0')
@@ -84,8 +78,7 @@ struct RegisterTables {
     SpiRegsAddressToNames addressToNames;
 };
 
-std::shared_ptr<const RegisterTables> readRegisterTables(const std::string& text)
-{
+std::shared_ptr<const RegisterTables> readRegisterTables(const std::string& text) {
     auto tables = std::make_shared<RegisterTables>();
     std::istringstream stream(text);
     SpiRegs::loadSpiRegs(stream, tables->nameToAddress, tables->addressToNames);
@@ -94,26 +87,21 @@ std::shared_ptr<const RegisterTables> readRegisterTables(const std::string& text
 
 // Read once per process, since the built-in text never changes and devices only look names up;
 // a register map file is read by every device, as it may have changed in between.
-const std::shared_ptr<const RegisterTables>& builtInRegisterTables()
-{
+const std::shared_ptr<const RegisterTables>& builtInRegisterTables() {
     static const std::shared_ptr<const RegisterTables> tables =
         readRegisterTables(builtInText(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len));
     return tables;
 }
 
 template <class T>
-bool setIfGiven(Processor& processor, void (Processor::*set)(T), T value)
-{
-    if (value == 0)
-        return false;
+bool setIfGiven(Processor& processor, void (Processor::*set)(T), T value) {
+    if (value == 0) return false;
     (processor.*set)(value);
     return true;
 }
 
-void appendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+void appendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 // Little-endian fields of a file; bytes past its end read as 0.
@@ -122,20 +110,17 @@ public:
     explicit FieldReader(std::istream& in) : in_(in) {}
 
     // A field of up to four bytes.
-    std::uint32_t read(std::size_t count)
-    {
+    std::uint32_t read(std::size_t count) {
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const int byte = in_.get();
-            if (byte != std::char_traits<char>::eof())
-                value |= static_cast<std::uint32_t>(byte) << (8 * i);
+            if (byte != std::char_traits<char>::eof()) value |= static_cast<std::uint32_t>(byte) << (8 * i);
         }
         consumed_ += static_cast<std::uint32_t>(count);
         return value;
     }
 
-    void skip(std::size_t count)
-    {
+    void skip(std::size_t count) {
         in_.ignore(static_cast<std::streamsize>(count));
         consumed_ += static_cast<std::uint32_t>(count);
     }
@@ -149,8 +134,7 @@ private:
 
 }  // namespace
 
-Helx7100::Helx7100(std::string silicon, std::string resourcePath)
-{
+Helx7100::Helx7100(std::string silicon, std::string resourcePath) {
     initialize(std::move(silicon), std::move(resourcePath));
 }
 
@@ -160,16 +144,13 @@ Helx7100::Helx7100() : Helx7100("c0", std::string()) {}
 
 Helx7100::~Helx7100() = default;
 
-void Helx7100::initialize(std::string silicon, std::string resourcePath)
-{
+void Helx7100::initialize(std::string silicon, std::string resourcePath) {
     processorNames_.clear();
-    for (const ProcessorDefaults& entry : kProcessors)
-        processorNames_.emplace_back(entry.name);
+    for (const ProcessorDefaults& entry : kProcessors) processorNames_.emplace_back(entry.name);
     builtInTexts_ = false;
 
     siliconVersion_ = Utils::toLower(silicon);
-    if (siliconVersion_ != "c0" && siliconVersion_ != "b0")
-        throw std::invalid_argument("Unrecognized Silicon Version");
+    if (siliconVersion_ != "c0" && siliconVersion_ != "b0") throw std::invalid_argument("Unrecognized Silicon Version");
 
     if (resourcePath.empty()) {
         resourceDirectory_ = defaultResourceDirectory();
@@ -188,8 +169,7 @@ void Helx7100::initialize(std::string silicon, std::string resourcePath)
         registers = builtInRegisterTables();
     } else {
         const std::optional<std::string> text = Utils::readTextFile(registerMapPath);
-        if (!text)
-            throw std::invalid_argument("Can't open template file!");
+        if (!text) throw std::invalid_argument("Can't open template file!");
         registers = readRegisterTables(*text);
     }
     spiRegsNameToAddress_ = std::shared_ptr<const SpiRegsNameToAddress>(registers, &registers->nameToAddress);
@@ -202,29 +182,26 @@ void Helx7100::initialize(std::string silicon, std::string resourcePath)
     loadTopLevelInfo();
 }
 
-void Helx7100::initializeProcessorObjects()
-{
+void Helx7100::initializeProcessorObjects() {
     processors_.clear();
     std::uint16_t offset = 0;
     for (const std::string& name : processorNames_) {
         const ProcessorDefaults& entry = defaultsOf(name);
         processors_[name] = std::make_shared<Processor>(entry.sizeInBytes, entry.streamBinaryBase, 0,
-                                                        entry.numOfStreams, offset, entry.sliceId,
-                                                        entry.inputFilename);
+                                                        entry.numOfStreams, offset, entry.sliceId, entry.inputFilename);
         offset = static_cast<std::uint16_t>(offset + entry.sizeInBytes);
     }
 }
 
-void Helx7100::loadTopLevelInfo()
-{
+void Helx7100::loadTopLevelInfo() {
     loadTopLevelInfo(Utils::combinePaths({deviceDirectory_, "top_level"}), "top_level.txt", kProductId);
 
     const TopLevelInfo::ProcessorInfoDict entries = topLevelInfo_->processorInfoDict();
     const bool listsEveryProcessor =
-        entries.size() == processors_.size() &&
-        std::all_of(entries.begin(), entries.end(), [this](const auto& entry) { return processors_.count(entry.first) != 0; });
-    if (!listsEveryProcessor)
-        throw std::out_of_range("Not all processors have been listed in the top_level.txt");
+        entries.size() == processors_.size() && std::all_of(entries.begin(), entries.end(), [this](const auto& entry) {
+            return processors_.count(entry.first) != 0;
+        });
+    if (!listsEveryProcessor) throw std::out_of_range("Not all processors have been listed in the top_level.txt");
 
     for (const auto& [name, info] : entries) {
         Processor& processor = *processors_.at(name);
@@ -234,8 +211,7 @@ void Helx7100::loadTopLevelInfo()
         changed = setIfGiven(processor, &Processor::binaryImageOffset, info->imageOffset()) || changed;
         changed = setIfGiven(processor, &Processor::numOfStreams, info->numStreams()) || changed;
         changed = setIfGiven(processor, &Processor::sizeInBytes, info->size()) || changed;
-        if (changed)
-            processor.regenerate();
+        if (changed) processor.regenerate();
     }
 
     // An offset the text does not give follows the sizes before it, as the final image header does,
@@ -243,14 +219,12 @@ void Helx7100::loadTopLevelInfo()
     std::uint32_t offset = 0;
     for (const std::string& name : processorNames_) {
         Processor& processor = *processors_.at(name);
-        if (entries.at(name)->imageOffset() == 0)
-            processor.binaryImageOffset(static_cast<std::uint16_t>(offset));
+        if (entries.at(name)->imageOffset() == 0) processor.binaryImageOffset(static_cast<std::uint16_t>(offset));
         offset += processor.sizeInBytes();
     }
 }
 
-std::vector<std::uint8_t> Helx7100::packageFinalImageHeader()
-{
+std::vector<std::uint8_t> Helx7100::packageFinalImageHeader() {
     const TopLevelInfo& info = *topLevelInfo_;
     std::vector<std::uint8_t> header;
     header.reserve(kFinalImageHeaderSize);
@@ -275,11 +249,9 @@ std::vector<std::uint8_t> Helx7100::packageFinalImageHeader()
     return header;
 }
 
-std::uint32_t Helx7100::unpackFinalImageHeader(const std::string& path)
-{
+std::uint32_t Helx7100::unpackFinalImageHeader(const std::string& path) {
     std::ifstream file(Utils::toNativePath(path), std::ios::binary);
-    if (!file.is_open())
-        throw std::invalid_argument("Can unpack binary image: " + path);
+    if (!file.is_open()) throw std::invalid_argument("Can unpack binary image: " + path);
     FieldReader fields(file);
     TopLevelInfo& info = *topLevelInfo_;
     info.productId(fields.read(4));
@@ -304,9 +276,6 @@ std::uint32_t Helx7100::unpackFinalImageHeader(const std::string& path)
     return fields.consumed();
 }
 
-std::shared_ptr<StreamSettings> Helx7100::createStreamSettings()
-{
-    return std::make_shared<Helx7100Settings>();
-}
+std::shared_ptr<StreamSettings> Helx7100::createStreamSettings() { return std::make_shared<Helx7100Settings>(); }
 
 }  // namespace Corvane::Quillet

@@ -20,8 +20,7 @@ constexpr std::size_t kCrcSize = 4;
 constexpr std::uint32_t kCrcPolynomial = 0x04C11DB7;
 
 // The register's top byte shifted out through the polynomial, for each value of that byte.
-constexpr std::array<std::uint32_t, 256> makeCrcTable()
-{
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t top = 0; top < 256; ++top) {
         std::uint32_t shifted = top << 24;
@@ -33,18 +32,13 @@ constexpr std::array<std::uint32_t, 256> makeCrcTable()
 }
 constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
-void putLittleEndian(std::vector<std::uint8_t>& image, std::size_t position, std::uint32_t value,
-                     std::size_t bytes)
-{
-    for (std::size_t i = 0; i < bytes; ++i)
-        image[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void putLittleEndian(std::vector<std::uint8_t>& image, std::size_t position, std::uint32_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) image[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint32_t getLittleEndian(const std::vector<std::uint8_t>& image, std::size_t position, std::size_t bytes)
-{
+std::uint32_t getLittleEndian(const std::vector<std::uint8_t>& image, std::size_t position, std::size_t bytes) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-        value |= static_cast<std::uint32_t>(image[position + i]) << (8 * i);
+    for (std::size_t i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(image[position + i]) << (8 * i);
     return value;
 }
 
@@ -62,16 +56,14 @@ struct StreamLayout {
 
 // All instruction memories follow the jump table from `firstOpcode` on, then all data memories.
 StreamLayout layOutStreams(const Streams& streams, std::size_t entries, std::uint32_t firstOpcode,
-                           const std::string& sliceId)
-{
+                           const std::string& sliceId) {
     StreamLayout layout;
     layout.jumpTable.assign(2 * entries, 0);
     for (const auto& stream : streams) {
         const std::size_t id = stream->streamId();
         if (id >= entries)
             throw std::invalid_argument("In one of the " + sliceId + " processors, stream " + std::to_string(id) +
-                                        " is out of range. Only " + std::to_string(entries) +
-                                        " streams allowed.");
+                                        " is out of range. Only " + std::to_string(entries) + " streams allowed.");
         layout.jumpTable[2 * id] = firstOpcode + static_cast<std::uint32_t>(layout.instructionBytes);
         layout.instructionBytes += stream->instructionMem().size();
     }
@@ -85,8 +77,7 @@ StreamLayout layOutStreams(const Streams& streams, std::size_t entries, std::uin
 
 // The memories and the CRC must fit in what the header area, image header and jump table
 // (`used` bytes) leave of the image.
-void checkSpace(std::size_t imageSize, std::size_t used, const StreamLayout& layout)
-{
+void checkSpace(std::size_t imageSize, std::size_t used, const StreamLayout& layout) {
     // Signed, so that a header and jump table larger than the image report a negative remainder.
     const auto needed = static_cast<long long>(layout.instructionBytes + layout.dataBytes + kCrcSize);
     const long long remaining = static_cast<long long>(imageSize) - static_cast<long long>(used);
@@ -109,8 +100,7 @@ struct ImageHeader {
 
 // The whole image: header area, image header, jump table, memories, 0xFF fill and the CRC.
 std::vector<std::uint8_t> writeImage(const std::vector<std::uint8_t>& header, const ImageHeader& fields,
-                                     const StreamLayout& layout, const Streams& streams)
-{
+                                     const StreamLayout& layout, const Streams& streams) {
     const std::size_t headerSize = header.size();
     std::vector<std::uint8_t> image(fields.size, 0xFF);
     std::copy(header.begin(), header.end(), image.begin());
@@ -126,13 +116,11 @@ std::vector<std::uint8_t> writeImage(const std::vector<std::uint8_t>& header, co
         position += 4;
     }
     const auto append = [&](const std::vector<std::uint8_t>& memory) {
-        position = static_cast<std::size_t>(std::copy(memory.begin(), memory.end(), image.begin() + position) -
-                                            image.begin());
+        position =
+            static_cast<std::size_t>(std::copy(memory.begin(), memory.end(), image.begin() + position) - image.begin());
     };
-    for (const auto& stream : streams)
-        append(stream->instructionMem());
-    for (const auto& stream : streams)
-        append(stream->dataMem());
+    for (const auto& stream : streams) append(stream->instructionMem());
+    for (const auto& stream : streams) append(stream->dataMem());
     const std::size_t crcPosition = fields.size - kCrcSize;
     putLittleEndian(image, crcPosition, 0, kCrcSize);
     putLittleEndian(image, crcPosition, Processor::crc32(image), kCrcSize);
@@ -151,14 +139,11 @@ Processor::Processor(std::uint16_t sizeInBytes, std::uint32_t streamBinaryBase, 
       sizeInBytes_(sizeInBytes),
       binaryImageOffset_(binaryImageOffset),
       sliceId_(sliceId),
-      processorInputFilename_(inputFilename)
-{
-}
+      processorInputFilename_(inputFilename) {}
 
 void Processor::assembleStreamProcessorFile(std::stringstream& source, const SpiRegsNameToAddress& names,
                                             std::shared_ptr<StreamSettings> settings,
-                                            std::vector<std::uint8_t> header)
-{
+                                            std::vector<std::uint8_t> header) {
     // Each assembly lays out only the streams of this source.
     procStreams_.clear();
 
@@ -194,16 +179,13 @@ void Processor::assembleStreamProcessorFile(std::stringstream& source, const Spi
             keep = settings->macroFind(words[1]);
             continue;
         }
-        if (!keep)
-            continue;
+        if (!keep) continue;
 
         line = Utils::trim(line, Utils::kBlanks);
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         if (Utils::startsWith(line, "return", false)) {
             // A RETURN outside a block closes nothing.
-            if (!inStream)
-                continue;
+            if (!inStream) continue;
             blockLines.push_back(line);
             procStreams_.push_back(std::make_shared<StreamContainer>(names, blockLines));
             inStream = false;
@@ -214,8 +196,7 @@ void Processor::assembleStreamProcessorFile(std::stringstream& source, const Spi
             blockLines.push_back(line);
         }
     }
-    if (inIfdef)
-        throw std::invalid_argument("Could not find %endif for %ifdef on line: " + std::to_string(ifdefLine));
+    if (inIfdef) throw std::invalid_argument("Could not find %endif for %ifdef on line: " + std::to_string(ifdefLine));
 
     generateStreamBinary(header);
     processed_ = true;
@@ -223,17 +204,14 @@ void Processor::assembleStreamProcessorFile(std::stringstream& source, const Spi
 
 void Processor::assembleStreamProcessorFile(const std::string& path, const SpiRegsNameToAddress& names,
                                             std::shared_ptr<StreamSettings> settings,
-                                            std::vector<std::uint8_t> header)
-{
+                                            std::vector<std::uint8_t> header) {
     const std::optional<std::string> text = Utils::readTextFile(path);
-    if (!text)
-        throw std::invalid_argument("Can't open stream file for " + path + "!");
+    if (!text) throw std::invalid_argument("Can't open stream file for " + path + "!");
     std::stringstream source(*text);
     assembleStreamProcessorFile(source, names, std::move(settings), std::move(header));
 }
 
-void Processor::generateStreamBinary(std::vector<std::uint8_t>& header)
-{
+void Processor::generateStreamBinary(std::vector<std::uint8_t>& header) {
     const std::size_t entries = numOfStreams_;
     const std::size_t imageSize = processorImage_.size();
     // The image header holds the size in 16 bits.
@@ -249,8 +227,7 @@ void Processor::generateStreamBinary(std::vector<std::uint8_t>& header)
     processorImage_ = writeImage(header, fields, layout, procStreams_);
 }
 
-std::uint32_t Processor::crc32(const std::vector<std::uint8_t>& bytes)
-{
+std::uint32_t Processor::crc32(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t crc = 0;
     for (const std::uint8_t byte : bytes) {
         const std::uint32_t shifted = kCrcTable[crc >> 24];
@@ -260,8 +237,7 @@ std::uint32_t Processor::crc32(const std::vector<std::uint8_t>& bytes)
 }
 
 void Processor::disassembleStreamImageFile(std::vector<std::uint8_t> image, const SpiRegsAddressToNames& addresses,
-                                           std::uint16_t headerLength)
-{
+                                           std::uint16_t headerLength) {
     if (image.size() < kImageHeaderSize)
         throw std::invalid_argument("Stream binary image is not the correct size (can not read file header)");
     const std::uint32_t base = getLittleEndian(image, 0, 4);
@@ -287,8 +263,7 @@ void Processor::disassembleStreamImageFile(std::vector<std::uint8_t> image, cons
         const std::size_t at = kImageHeaderSize + kJumpEntrySize * entry;
         const std::uint32_t instructionAddress = getLittleEndian(image, at, 4);
         const std::uint32_t dataAddress = getLittleEndian(image, at + 4, 4);
-        if (instructionAddress == 0 && dataAddress == 0)
-            continue;
+        if (instructionAddress == 0 && dataAddress == 0) continue;
         const auto id = static_cast<std::uint8_t>(entry);
         const std::uint32_t instructionIndex = positionOf(id, instructionAddress, image.size() - 1);
         const std::uint32_t dataIndex = positionOf(id, dataAddress, image.size());
@@ -300,11 +275,9 @@ void Processor::disassembleStreamImageFile(std::vector<std::uint8_t> image, cons
     }
 }
 
-std::string Processor::toString() const
-{
+std::string Processor::toString() const {
     std::string text;
-    for (const auto& stream : procStreams_)
-        text += stream->toString();
+    for (const auto& stream : procStreams_) text += stream->toString();
     return text;
 }
 

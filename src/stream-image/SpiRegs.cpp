@@ -14,16 +14,14 @@ namespace {
 constexpr std::size_t kNameWord = 1;
 constexpr std::size_t kAddressWord = 3;
 
-uint16_t toAddress(const std::string& word, std::size_t* pos)
-{
+uint16_t toAddress(const std::string& word, std::size_t* pos) {
     return static_cast<uint16_t>(Utils::stoi(word, pos, 16));
 }
 
 }  // namespace
 
 void SpiRegs::loadSpiRegs(std::istream& text, SpiRegsNameToAddress& nameToAddress,
-    SpiRegsAddressToNames& addressToNames)
-{
+                          SpiRegsAddressToNames& addressToNames) {
     SpiRegsNameToAddress names;
     SpiRegsAddressToNames addresses;
     std::string line;
@@ -48,8 +46,7 @@ void SpiRegs::loadSpiRegs(std::istream& text, SpiRegsNameToAddress& nameToAddres
     addressToNames = std::move(addresses);
 }
 
-uint16_t SpiRegs::getSpiRegAddr(const SpiRegsNameToAddress& nameToAddress, const std::string& name)
-{
+uint16_t SpiRegs::getSpiRegAddr(const SpiRegsNameToAddress& nameToAddress, const std::string& name) {
     const auto found = nameToAddress.find(name);
     if (found != nameToAddress.end()) {
         return found->second;
@@ -62,14 +59,12 @@ uint16_t SpiRegs::getSpiRegAddr(const SpiRegsNameToAddress& nameToAddress, const
         if (used == name.size()) {
             return address;
         }
-    } catch (const std::logic_error&) {
-    }
+    } catch (const std::logic_error&) {}
     throw std::invalid_argument("SPI Register name " + name + " was not found in SPI Address look up table");
 }
 
 std::string SpiRegs::getSpiRegName(const SpiRegsAddressToNames& addressToNames, uint16_t address,
-    const std::string& sliceId)
-{
+                                   const std::string& sliceId) {
     const std::string hexAddress = "SPI address 0x" + Utils::toStringHex(address, 0, true);
     const auto found = addressToNames.find(address);
     if (found == addressToNames.end()) {
@@ -82,15 +77,16 @@ std::string SpiRegs::getSpiRegName(const SpiRegsAddressToNames& addressToNames, 
     const auto contains = [](const std::string& name, const std::string& part) {
         return name.find(part) != std::string::npos;
     };
-    auto choice = std::find_if(names.begin(), names.end(),
-        [&](const std::string& name) { return contains(name, sliceId); });
+    auto choice =
+        std::find_if(names.begin(), names.end(), [&](const std::string& name) { return contains(name, sliceId); });
     if (choice == names.end()) {
         choice = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
             return !contains(name, "_TX_") && !contains(name, "_ORX_") && !contains(name, "_CORE_");
         });
     }
     if (choice == names.end()) {
-        throw std::invalid_argument(hexAddress + " cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
+        throw std::invalid_argument(hexAddress +
+                                    " cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
     }
     return *choice;
 }

@@ -14,36 +14,25 @@ constexpr uint8_t kReturnOpCode = 0xC6;
 
 // Keyword test on a line's first word, so that a line indented by blanks that the instruction
 // parser skips is classified as what it assembled to.
-bool startsWithKeyword(const std::string& text, const std::string& keyword)
-{
+bool startsWithKeyword(const std::string& text, const std::string& keyword) {
     return Utils::startsWith(Utils::trimStart(text, Utils::kBlanks), keyword, false);
 }
 
-bool isLoopCount(const StreamInstruction& instruction)
-{
+bool isLoopCount(const StreamInstruction& instruction) {
     return startsWithKeyword(instruction.instructionString(), "LDLC");
 }
 
 // True for LOOP and LOOPI.
-bool isLoop(const StreamInstruction& instruction)
-{
-    return startsWithKeyword(instruction.instructionString(), "LOOP");
-}
+bool isLoop(const StreamInstruction& instruction) { return startsWithKeyword(instruction.instructionString(), "LOOP"); }
 
-void padToWords(std::vector<uint8_t>& memory)
-{
-    memory.resize((memory.size() + 3) / 4 * 4, 0x00);
-}
+void padToWords(std::vector<uint8_t>& memory) { memory.resize((memory.size() + 3) / 4 * 4, 0x00); }
 
 }  // namespace
 
 LoopInfo::LoopInfo(uint16_t loopCount, uint16_t startInstrIndex)
-    : loopCount_(loopCount), startInstrIndex_(startInstrIndex)
-{
-}
+    : loopCount_(loopCount), startInstrIndex_(startInstrIndex) {}
 
-std::vector<uint8_t> LoopInfo::scanBody(const StreamContainer& stream)
-{
+std::vector<uint8_t> LoopInfo::scanBody(const StreamContainer& stream) {
     const std::vector<std::shared_ptr<StreamInstruction>> instructions = stream.instructions();
     std::vector<uint8_t> body;
     for (std::size_t index = startInstrIndex_; index < instructions.size(); ++index) {
@@ -61,8 +50,7 @@ std::vector<uint8_t> LoopInfo::scanBody(const StreamContainer& stream)
     return body;
 }
 
-void LoopInfo::addLoopedDataMem(StreamContainer* stream)
-{
+void LoopInfo::addLoopedDataMem(StreamContainer* stream) {
     const std::vector<uint8_t> body = scanBody(*stream);
     if (body.empty()) {
         return;
@@ -72,19 +60,17 @@ void LoopInfo::addLoopedDataMem(StreamContainer* stream)
     }
 }
 
-uint16_t LoopInfo::loopedDataMemNumBytes(const StreamContainer* stream)
-{
+uint16_t LoopInfo::loopedDataMemNumBytes(const StreamContainer* stream) {
     // Sized by this scan alone: a second loop instruction after one LDLC repeats the same body once.
     const uint64_t replicaBytes = uint64_t{loopCount_} * scanBody(*stream).size();
     if (replicaBytes > StreamContainer::kMaxDataMemBytes) {
-        throw std::invalid_argument(
-            "Loop data of " + std::to_string(replicaBytes) + " bytes cannot fit in the data memory of a stream");
+        throw std::invalid_argument("Loop data of " + std::to_string(replicaBytes) +
+                                    " bytes cannot fit in the data memory of a stream");
     }
     return static_cast<uint16_t>(replicaBytes);
 }
 
-StreamContainer::StreamContainer(const SpiRegsNameToAddress& nameToAddress, const std::vector<std::string>& lines)
-{
+StreamContainer::StreamContainer(const SpiRegsNameToAddress& nameToAddress, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         auto instruction = std::make_shared<StreamInstruction>(nameToAddress, line);
         if (startsWithKeyword(line, "stream")) {
@@ -104,8 +90,8 @@ StreamContainer::StreamContainer(const SpiRegsNameToAddress& nameToAddress, cons
 }
 
 void StreamContainer::disassemble(const SpiRegsAddressToNames& addressToNames, uint8_t streamId,
-    const std::vector<uint8_t>& image, uint32_t instrIndex, uint32_t dataIndex, const std::string& sliceId)
-{
+                                  const std::vector<uint8_t>& image, uint32_t instrIndex, uint32_t dataIndex,
+                                  const std::string& sliceId) {
     streamId_ = streamId;
     uint32_t cursor = dataIndex;
     for (uint32_t position = instrIndex; position < dataIndex; ++position) {
@@ -131,8 +117,7 @@ void StreamContainer::disassemble(const SpiRegsAddressToNames& addressToNames, u
     padMemories();
 }
 
-std::string StreamContainer::toString() const
-{
+std::string StreamContainer::toString() const {
     std::string text = "STREAM " + Utils::toStringHex(streamId_, 0, true) + "\n";
     for (const auto& instruction : instructions_) {
         text += instruction->instructionString() + "\n";
@@ -140,45 +125,39 @@ std::string StreamContainer::toString() const
     return text + "\n";
 }
 
-std::shared_ptr<StreamInstruction> StreamContainer::instruction(uint32_t index) const
-{
+std::shared_ptr<StreamInstruction> StreamContainer::instruction(uint32_t index) const {
     if (index >= instructions_.size()) {
         throw std::invalid_argument("No such instruction");
     }
     return instructions_[index];
 }
 
-uint8_t StreamContainer::instructionMem(uint32_t index) const
-{
+uint8_t StreamContainer::instructionMem(uint32_t index) const {
     if (index >= instructionMem_.size()) {
         throw std::invalid_argument("No such instruction");
     }
     return instructionMem_[index];
 }
 
-void StreamContainer::insertDataMem(const std::vector<uint8_t>& bytes)
-{
+void StreamContainer::insertDataMem(const std::vector<uint8_t>& bytes) {
     if (bytes.size() > kMaxDataMemBytes - dataMem_.size()) {
         throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
     }
     dataMem_.insert(dataMem_.end(), bytes.begin(), bytes.end());
 }
 
-void StreamContainer::addInstruction(const std::shared_ptr<StreamInstruction>& instruction)
-{
+void StreamContainer::addInstruction(const std::shared_ptr<StreamInstruction>& instruction) {
     instructions_.push_back(instruction);
     instructionMem_.push_back(instruction->opCode());
 }
 
-void StreamContainer::startLoop(const StreamInstruction& loopCount)
-{
+void StreamContainer::startLoop(const StreamInstruction& loopCount) {
     const std::vector<uint8_t> count = loopCount.data();
     loop_ = std::make_shared<LoopInfo>(static_cast<uint16_t>(count.at(0) | (count.at(1) << 8)),
-        static_cast<uint16_t>(instructions_.size()));
+                                       static_cast<uint16_t>(instructions_.size()));
 }
 
-LoopInfo& StreamContainer::currentLoop()
-{
+LoopInfo& StreamContainer::currentLoop() {
     if (!loop_) {
         throw std::invalid_argument("LOOP or LOOPI command without a preceding LDLC command in stream 0x" +
                                     Utils::toStringHex(streamId_, 0, true));
@@ -186,8 +165,7 @@ LoopInfo& StreamContainer::currentLoop()
     return *loop_;
 }
 
-void StreamContainer::padMemories()
-{
+void StreamContainer::padMemories() {
     padToWords(instructionMem_);
     padToWords(dataMem_);
 }

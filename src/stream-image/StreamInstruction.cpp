@@ -47,28 +47,21 @@ class SourceOperands {
 public:
     // The register reading is the instruction's own.
     SourceOperands(const std::vector<std::string>& tokens, const std::string& line,
-        const SpiRegsNameToAddress& registerNames, uint32_t (*readRegister)(const std::string&))
-        : names(registerNames), tokens_(tokens), line_(line), readRegister_(readRegister)
-    {
-    }
+                   const SpiRegsNameToAddress& registerNames, uint32_t (*readRegister)(const std::string&))
+        : names(registerNames), tokens_(tokens), line_(line), readRegister_(readRegister) {}
 
     // Steps over the next token when it is `lowerText`, in any case.
-    void skip(const char* lowerText)
-    {
-        if (next_ < tokens_.size() && Utils::toLower(tokens_[next_]) == lowerText)
-            ++next_;
+    void skip(const char* lowerText) {
+        if (next_ < tokens_.size() && Utils::toLower(tokens_[next_]) == lowerText) ++next_;
     }
 
-    const std::string& token()
-    {
-        if (next_ >= tokens_.size())
-            throw std::invalid_argument("Missing operand in instruction: " + line_);
+    const std::string& token() {
+        if (next_ >= tokens_.size()) throw std::invalid_argument("Missing operand in instruction: " + line_);
         return tokens_[next_++];
     }
 
     // A hexadecimal number; a failed conversion makes the line unparsable.
-    int number()
-    {
+    int number() {
         const std::string& text = token();
         try {
             return Utils::stoi(text, nullptr, 16);
@@ -79,19 +72,16 @@ public:
 
     uint32_t registerNumber() { return readRegister_(token()); }
 
-    void appendWord(uint32_t value)
-    {
+    void appendWord(uint32_t value) {
         data.push_back(static_cast<uint8_t>(value));
         data.push_back(static_cast<uint8_t>(value >> 8));
     }
 
     std::invalid_argument unparsable() const { return std::invalid_argument("Failed to parse instruction: " + line_); }
 
-    std::invalid_argument malformed() const
-    {
+    std::invalid_argument malformed() const {
         std::string text = "Incorrectly formatted command: ";
-        for (const std::string& token : tokens_)
-            text += token + " ";
+        for (const std::string& token : tokens_) text += token + " ";
         return std::invalid_argument(text);
     }
 
@@ -112,13 +102,10 @@ private:
 class ImageOperands {
 public:
     ImageOperands(const std::vector<uint8_t>& image, uint32_t start, uint32_t registerGroup,
-        const SpiRegsAddressToNames& registerNames, const std::string& slice)
-        : group(registerGroup), names(registerNames), sliceId(slice), cursor(start), image_(image)
-    {
-    }
+                  const SpiRegsAddressToNames& registerNames, const std::string& slice)
+        : group(registerGroup), names(registerNames), sliceId(slice), cursor(start), image_(image) {}
 
-    uint32_t byte()
-    {
+    uint32_t byte() {
         if (cursor >= image_.size()) {
             throw std::invalid_argument("Cannot disassemble: operand byte position " + std::to_string(cursor) +
                                         " is past the end of the image");
@@ -127,8 +114,7 @@ public:
         return uint32_t{data.back()};
     }
 
-    uint32_t word()
-    {
+    uint32_t word() {
         const uint32_t low = byte();
         return low | (byte() << 8);
     }
@@ -143,24 +129,16 @@ private:
     const std::vector<uint8_t>& image_;
 };
 
-std::string registerText(uint32_t number)
-{
-    return "R" + std::to_string(number & 7);
+std::string registerText(uint32_t number) { return "R" + std::to_string(number & 7); }
+
+std::string hexText(uint32_t value, uint32_t width) { return Utils::toStringHex(value, width, true); }
+
+bool isHexNumber(const std::string& token) {
+    return std::all_of(token.begin(), token.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::string hexText(uint32_t value, uint32_t width)
-{
-    return Utils::toStringHex(value, width, true);
-}
-
-bool isHexNumber(const std::string& token)
-{
-    return std::all_of(
-        token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-const std::vector<InstructionForm>& instructionSet()
-{
+const std::vector<InstructionForm>& instructionSet() {
     using O = Operand;
     static const std::vector<InstructionForm> forms = {
         {"wr", 0xC0, 1, {O::Address, O::Byte2}},
@@ -217,87 +195,77 @@ std::string printR0(ImageOperands&) { return "R0"; }
 
 constexpr OperandCodec kOperandCodecs[] = {
     {Operand::Register, [](SourceOperands& in) { in.opCode += in.registerNumber(); },
-        [](ImageOperands& out) { return registerText(out.group); }},
+     [](ImageOperands& out) { return registerText(out.group); }},
     {Operand::RegisterHigh, [](SourceOperands& in) { in.opCode += 8 * in.registerNumber(); },
-        [](ImageOperands& out) { return registerText(out.group >> 3); }},
+     [](ImageOperands& out) { return registerText(out.group >> 3); }},
     {Operand::LoopNumber, [](SourceOperands& in) { in.opCode += static_cast<uint32_t>(in.number()) & 7; },
-        [](ImageOperands& out) { return std::to_string(out.group & 7); }},
+     [](ImageOperands& out) { return std::to_string(out.group & 7); }},
     {Operand::R0,
-        [](SourceOperands& in) {
-            if (Utils::toLower(in.token()) == "r0")
-                return;
-            throw in.form->registerInKeyword ? in.malformed() : in.unparsable();
-        },
-        printR0},
+     [](SourceOperands& in) {
+         if (Utils::toLower(in.token()) == "r0") return;
+         throw in.form->registerInKeyword ? in.malformed() : in.unparsable();
+     },
+     printR0},
     {Operand::OptionalR0, [](SourceOperands& in) { in.skip("r0"); }, printR0},
     {Operand::OptionalEquals, [](SourceOperands& in) { in.skip("="); },
-        [](ImageOperands&) { return std::string("="); }},
+     [](ImageOperands&) { return std::string("="); }},
     {Operand::Byte, parseByte, [](ImageOperands& out) { return hexText(out.byte(), 0); }},
     {Operand::Byte2, parseByte, [](ImageOperands& out) { return hexText(out.byte(), 2); }},
     {Operand::Word, parseWord, [](ImageOperands& out) { return hexText(out.word(), 0); }},
     {Operand::Word2, parseWord, [](ImageOperands& out) { return hexText(out.word(), 2); }},
     {Operand::Address, [](SourceOperands& in) { in.appendWord(SpiRegs::getSpiRegAddr(in.names, in.token())); },
-        [](ImageOperands& out) {
-            return SpiRegs::getSpiRegName(out.names, static_cast<uint16_t>(out.word()), out.sliceId);
-        }},
+     [](ImageOperands& out) {
+         return SpiRegs::getSpiRegName(out.names, static_cast<uint16_t>(out.word()), out.sliceId);
+     }},
     // A number here keeps the conversion's own range error.
     {Operand::LoadValue,
-        [](SourceOperands& in) {
-            const std::string& token = in.token();
-            in.appendWord(isHexNumber(token) ? static_cast<uint32_t>(Utils::stoi(token, nullptr, 16))
-                                             : SpiRegs::getSpiRegAddr(in.names, token));
-        },
-        [](ImageOperands& out) { return hexText(out.word(), 0); }},
+     [](SourceOperands& in) {
+         const std::string& token = in.token();
+         in.appendWord(isHexNumber(token) ? static_cast<uint32_t>(Utils::stoi(token, nullptr, 16))
+                                          : SpiRegs::getSpiRegAddr(in.names, token));
+     },
+     [](ImageOperands& out) { return hexText(out.word(), 0); }},
 };
 
-constexpr bool inOperandOrder()
-{
+constexpr bool inOperandOrder() {
     for (std::size_t i = 0; i < std::size(kOperandCodecs); ++i) {
-        if (kOperandCodecs[i].kind != static_cast<Operand>(i))
-            return false;
+        if (kOperandCodecs[i].kind != static_cast<Operand>(i)) return false;
     }
     return true;
 }
 static_assert(inOperandOrder());
 
-const OperandCodec& codecOf(Operand kind)
-{
-    return kOperandCodecs[static_cast<std::size_t>(kind)];
-}
+const OperandCodec& codecOf(Operand kind) { return kOperandCodecs[static_cast<std::size_t>(kind)]; }
 
-bool matchesKeyword(const InstructionForm& form, const std::string& mnemonic)
-{
+bool matchesKeyword(const InstructionForm& form, const std::string& mnemonic) {
     if (form.registerInKeyword) {
         return mnemonic.size() == 2 && mnemonic[0] == form.keyword[0] && mnemonic[1] >= '1' && mnemonic[1] <= '7';
     }
     return mnemonic == form.keyword;
 }
 
-const InstructionForm* findByMnemonic(const std::string& mnemonic)
-{
+const InstructionForm* findByMnemonic(const std::string& mnemonic) {
     const auto& forms = instructionSet();
-    const auto found = std::find_if(
-        forms.begin(), forms.end(), [&](const InstructionForm& form) { return matchesKeyword(form, mnemonic); });
+    const auto found = std::find_if(forms.begin(), forms.end(),
+                                    [&](const InstructionForm& form) { return matchesKeyword(form, mnemonic); });
     return found == forms.end() ? nullptr : &*found;
 }
 
-const InstructionForm* findByOpcode(uint8_t opCode)
-{
+const InstructionForm* findByOpcode(uint8_t opCode) {
     const auto& forms = instructionSet();
-    const auto found = std::find_if(forms.begin(), forms.end(),
-        [&](const InstructionForm& form) { return opCode >= form.opBase && opCode < form.opBase + form.opCount; });
+    const auto found = std::find_if(forms.begin(), forms.end(), [&](const InstructionForm& form) {
+        return opCode >= form.opBase && opCode < form.opBase + form.opCount;
+    });
     return found == forms.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-StreamInstruction::StreamInstruction(const SpiRegsNameToAddress& nameToAddress, const std::string& line)
-{
+StreamInstruction::StreamInstruction(const SpiRegsNameToAddress& nameToAddress, const std::string& line) {
     parseInstruction(nameToAddress, line);
 }
 
-uint32_t StreamInstruction::getProcReg(const std::string& token)
-{
+uint32_t StreamInstruction::getProcReg(const std::string& token) {
     const std::string lower = Utils::toLower(token);
     for (uint32_t number = 0; number < 8; ++number) {
         if (lower == "r" + std::to_string(number)) {
@@ -307,8 +275,7 @@ uint32_t StreamInstruction::getProcReg(const std::string& token)
     throw std::invalid_argument("Could not interpret Stream Processor R0-R7 register: " + token);
 }
 
-void StreamInstruction::parseInstruction(const SpiRegsNameToAddress& nameToAddress, const std::string& line)
-{
+void StreamInstruction::parseInstruction(const SpiRegsNameToAddress& nameToAddress, const std::string& line) {
     instructionString_ = line;
     data_.clear();
     const std::vector<std::string> tokens = Utils::splitMultiple(line, " \t");
@@ -335,11 +302,10 @@ void StreamInstruction::parseInstruction(const SpiRegsNameToAddress& nameToAddre
 }
 
 StreamInstruction::StreamInstruction(const SpiRegsAddressToNames& addressToNames, const std::vector<uint8_t>& image,
-    uint32_t opIndex, uint32_t& dataIndex, const std::string& sliceId)
-{
+                                     uint32_t opIndex, uint32_t& dataIndex, const std::string& sliceId) {
     if (opIndex >= image.size()) {
-        throw std::invalid_argument(
-            "Cannot disassemble: opcode position " + std::to_string(opIndex) + " is past the end of the image");
+        throw std::invalid_argument("Cannot disassemble: opcode position " + std::to_string(opIndex) +
+                                    " is past the end of the image");
     }
     opCode_ = image[opIndex];
     const InstructionForm* form = findByOpcode(opCode_);

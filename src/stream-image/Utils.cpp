@@ -17,25 +17,17 @@ namespace Corvane::Utilities {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string toForwardSlashes(std::string path)
-{
+std::string toForwardSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
 // Value of a digit character in bases up to 36, or 36 for anything else.
-int digitValue(char c)
-{
+int digitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -56,8 +48,7 @@ struct ParsedInteger {
 };
 
 // The reading rules of the C library's strtol: white space, sign, base prefix, digits.
-ParsedInteger parseInteger(const std::string& text, int base)
-{
+ParsedInteger parseInteger(const std::string& text, int base) {
     ParsedInteger result;
     if (base != 0 && (base < 2 || base > 36)) {
         return result;
@@ -71,8 +62,8 @@ ParsedInteger parseInteger(const std::string& text, int base)
         result.negative = text[i] == '-';
         ++i;
     }
-    const bool hexPrefix = i + 2 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                           digitValue(text[i + 2]) < 16;
+    const bool hexPrefix =
+        i + 2 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
     if ((base == 16 || base == 0) && hexPrefix) {
         base = 16;
         i += 2;
@@ -83,7 +74,8 @@ ParsedInteger parseInteger(const std::string& text, int base)
     constexpr uint64_t saturation = uint64_t{1} << 33;
     while (i < n && digitValue(text[i]) < base) {
         if (result.magnitude < saturation) {
-            result.magnitude = result.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digitValue(text[i]));
+            result.magnitude =
+                result.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digitValue(text[i]));
         }
         ++i;
     }
@@ -95,8 +87,7 @@ ParsedInteger parseInteger(const std::string& text, int base)
 // The file that a write through the path changes: symbolic links are followed, and a link that
 // points nowhere names the file the write would create. A cycle of links stops after a bounded
 // number of steps and then fails to open like any other unusable path.
-std::filesystem::path linkTarget(const std::string& path)
-{
+std::filesystem::path linkTarget(const std::string& path) {
     std::filesystem::path target = path;
     std::error_code error;
     for (int links = 0; links < 40 && std::filesystem::is_symlink(target, error); ++links) {
@@ -110,8 +101,7 @@ std::filesystem::path linkTarget(const std::string& path)
 }
 
 // Writes the content and closes the file; true when both succeeded.
-bool writeAndClose(int file, std::string_view content)
-{
+bool writeAndClose(int file, std::string_view content) {
     bool complete = true;
     while (complete && !content.empty()) {
         const ssize_t count = ::write(file, content.data(), content.size());
@@ -128,11 +118,10 @@ bool writeAndClose(int file, std::string_view content)
 
 // A new file in the target's folder, created exclusively with the mode any new file gets; -1 when
 // none can be made. Its name goes to `temporary`.
-int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
-{
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target.parent_path() /
-                    (".save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+        temporary =
+            target.parent_path() / (".save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
         const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file >= 0 || errno != EEXIST) {
             return file;
@@ -143,8 +132,7 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
 
 }  // namespace
 
-std::vector<std::string> Utils::split(std::string text, std::string delimiter)
-{
+std::vector<std::string> Utils::split(std::string text, std::string delimiter) {
     if (delimiter.empty()) {
         return {text};
     }
@@ -158,8 +146,7 @@ std::vector<std::string> Utils::split(std::string text, std::string delimiter)
     return pieces;
 }
 
-std::vector<std::string> Utils::splitMultiple(std::string text, std::string delimiters)
-{
+std::vector<std::string> Utils::splitMultiple(std::string text, std::string delimiters) {
     // Delimiters are taken literally, as if escaped inside "[^\s...]+".
     const auto separates = [&delimiters](char c) { return isSpace(c) || delimiters.find(c) != std::string::npos; };
     std::vector<std::string> runs;
@@ -175,41 +162,35 @@ std::vector<std::string> Utils::splitMultiple(std::string text, std::string deli
     }
 }
 
-std::string Utils::trim(std::string text, const std::string& chars)
-{
+std::string Utils::trim(std::string text, const std::string& chars) {
     return trimStart(trimEnd(std::move(text), chars), chars);
 }
 
-std::string Utils::trimStart(std::string text, const std::string& chars)
-{
+std::string Utils::trimStart(std::string text, const std::string& chars) {
     const std::size_t first = text.find_first_not_of(chars);
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string Utils::trimEnd(std::string text, const std::string& chars)
-{
+std::string Utils::trimEnd(std::string text, const std::string& chars) {
     const std::size_t last = text.find_last_not_of(chars);
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-std::string Utils::toLower(std::string text)
-{
+std::string Utils::toLower(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-std::string Utils::toUpper(std::string text)
-{
+std::string Utils::toUpper(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-std::string Utils::toStringHex(uint64_t value, uint32_t width, bool upperCase)
-{
+std::string Utils::toStringHex(uint64_t value, uint32_t width, bool upperCase) {
     const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string text;
     do {
@@ -222,8 +203,7 @@ std::string Utils::toStringHex(uint64_t value, uint32_t width, bool upperCase)
     return text;
 }
 
-bool Utils::startsWith(const std::string& text, const std::string& prefix, bool caseSensitive)
-{
+bool Utils::startsWith(const std::string& text, const std::string& prefix, bool caseSensitive) {
     if (text.size() < prefix.size()) {
         return false;
     }
@@ -233,13 +213,11 @@ bool Utils::startsWith(const std::string& text, const std::string& prefix, bool 
     return toUpper(text.substr(0, prefix.size())) == toUpper(prefix);
 }
 
-bool Utils::endsWith(const std::string& text, const std::string& suffix)
-{
+bool Utils::endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string Utils::replace(std::string& text, const std::string& search, const std::string& replacement)
-{
+std::string Utils::replace(std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) {
         return text;
     }
@@ -250,8 +228,7 @@ std::string Utils::replace(std::string& text, const std::string& search, const s
     return text;
 }
 
-std::string Utils::combinePaths(std::vector<std::string> parts)
-{
+std::string Utils::combinePaths(std::vector<std::string> parts) {
     std::string result;
     for (const std::string& part : parts) {
         if (!part.empty()) {
@@ -265,15 +242,13 @@ std::string Utils::combinePaths(std::vector<std::string> parts)
     return result;
 }
 
-std::string Utils::toNativePath(const std::string& path)
-{
+std::string Utils::toNativePath(const std::string& path) {
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', static_cast<char>(std::filesystem::path::preferred_separator));
     return native;
 }
 
-std::optional<std::string> Utils::readTextFile(const std::string& path)
-{
+std::optional<std::string> Utils::readTextFile(const std::string& path) {
     std::ifstream file(toNativePath(path));
     if (!file.is_open()) {
         return std::nullopt;
@@ -283,8 +258,7 @@ std::optional<std::string> Utils::readTextFile(const std::string& path)
     return text.str();
 }
 
-Utils::FileWrite Utils::writeFile(const std::string& path, std::string_view content)
-{
+Utils::FileWrite Utils::writeFile(const std::string& path, std::string_view content) {
     const std::filesystem::path target = linkTarget(path);
     struct stat status {};
     const bool exists = ::stat(target.c_str(), &status) == 0;
@@ -319,8 +293,7 @@ Utils::FileWrite Utils::writeFile(const std::string& path, std::string_view cont
     return FileWrite::writeFailed;
 }
 
-void Utils::createDirectory(const std::string& path)
-{
+void Utils::createDirectory(const std::string& path) {
     std::error_code error;
     if (path.empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -332,8 +305,7 @@ void Utils::createDirectory(const std::string& path)
     }
 }
 
-bool Utils::directoryExists(const std::string& path)
-{
+bool Utils::directoryExists(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(toNativePath(path), error);
     if (error) {
@@ -347,8 +319,7 @@ bool Utils::directoryExists(const std::string& path)
     return std::filesystem::is_directory(status);
 }
 
-int32_t Utils::getBinaryFileSize(const std::string& path)
-{
+int32_t Utils::getBinaryFileSize(const std::string& path) {
     std::ifstream file(toNativePath(path), std::ios::binary);
     if (!file.is_open()) {
         throw std::invalid_argument("Can open binary image: " + path);
@@ -359,8 +330,7 @@ int32_t Utils::getBinaryFileSize(const std::string& path)
     return static_cast<int32_t>(end - begin);
 }
 
-std::string Utils::getCurrentDirectory()
-{
+std::string Utils::getCurrentDirectory() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) {
@@ -369,8 +339,7 @@ std::string Utils::getCurrentDirectory()
     return toForwardSlashes(current.generic_string());
 }
 
-std::string Utils::getDirectoryName(const std::string& path)
-{
+std::string Utils::getDirectoryName(const std::string& path) {
     // Root name: a drive ("C:") or a network name ("//server").
     std::size_t rootEnd = 0;
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) != 0) {
@@ -394,8 +363,7 @@ std::string Utils::getDirectoryName(const std::string& path)
     return toForwardSlashes(path.substr(0, end));
 }
 
-double Utils::average(const double* values, uint64_t count)
-{
+double Utils::average(const double* values, uint64_t count) {
     double sum = 0.0;
     for (uint64_t i = 0; i < count; ++i) {
         sum += values[i];
@@ -403,8 +371,7 @@ double Utils::average(const double* values, uint64_t count)
     return sum / static_cast<double>(count);
 }
 
-bool Utils::compareNatural(const std::string& a, const std::string& b)
-{
+bool Utils::compareNatural(const std::string& a, const std::string& b) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t i = 0;
     std::size_t j = 0;
@@ -450,8 +417,7 @@ bool Utils::compareNatural(const std::string& a, const std::string& b)
     }
 }
 
-int32_t Utils::compareVersions(std::string a, std::string b)
-{
+int32_t Utils::compareVersions(std::string a, std::string b) {
     a.erase(std::remove(a.begin(), a.end(), '.'), a.end());
     b.erase(std::remove(b.begin(), b.end(), '.'), b.end());
     const std::size_t length = std::max(a.size(), b.size());
@@ -461,8 +427,7 @@ int32_t Utils::compareVersions(std::string a, std::string b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-double Utils::safeStod(const std::string& text)
-{
+double Utils::safeStod(const std::string& text) {
     std::istringstream input(text);
     input.imbue(std::locale::classic());
     double value = 0.0;
@@ -470,8 +435,7 @@ double Utils::safeStod(const std::string& text)
     return value;
 }
 
-int32_t Utils::stoi(const std::string& text, std::size_t* pos, int base)
-{
+int32_t Utils::stoi(const std::string& text, std::size_t* pos, int base) {
     const ParsedInteger parsed = parseInteger(text, base);
     if (!parsed.valid) {
         throw std::invalid_argument("invalid stoi argument");
@@ -487,8 +451,7 @@ int32_t Utils::stoi(const std::string& text, std::size_t* pos, int base)
     return static_cast<int32_t>(parsed.negative ? -value : value);
 }
 
-uint32_t Utils::stoul(const std::string& text, std::size_t* pos, int base)
-{
+uint32_t Utils::stoul(const std::string& text, std::size_t* pos, int base) {
     const ParsedInteger parsed = parseInteger(text, base);
     if (!parsed.valid) {
         throw std::invalid_argument("invalid stoul argument");

@@ -301,14 +301,15 @@ TEST_F(Develop, TheReceiveChannelFilterTypeDecidesFilterAndCompensation) {
         uint8_t compensation;
         bool own;  // the blueprint's coefficients instead of the built-in filter
     };
-    const Case cases[] = {{ChannelFilterType_0, 0, false}, {ChannelFilterType_Custom, 1, true},
-                          {ChannelFilterType_2, 1, false}};
+    const Case cases[] = {
+        {ChannelFilterType_0, 0, false}, {ChannelFilterType_Custom, 1, true}, {ChannelFilterType_2, 1, false}};
     const RxChannel builtIn(1920000, 1008000, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, 40000, AnalogFilterOrder_1,
                             static_cast<cvn_helx7100_RxGainTableType>(0));
     std::vector<int32_t> impulse(ChannelFilter::maxCoefficients, 0);
     impulse[63] = 8388608;
     const ChannelFilter own(impulse);
-    ASSERT_NE(recordText<cvn_helx7100_PfirWbNbBuffer>(own), recordText<cvn_helx7100_PfirWbNbBuffer>(builtIn.channelFilter));
+    ASSERT_NE(recordText<cvn_helx7100_PfirWbNbBuffer>(own),
+              recordText<cvn_helx7100_PfirWbNbBuffer>(builtIn.channelFilter));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Helx7100Blueprint b = board();

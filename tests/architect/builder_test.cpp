@@ -33,8 +33,8 @@ TEST_F(Builder, SystemClockRangeAndAgreement) {
         int8_t status;
         int line;
     };
-    const Case cases[] = {{1000000, 150, 0, 0},       {1000000, 200, 0, 0},  {149999999, 1, -1, 394},
-                          {200000001, 1, -1, 394},    {1000000, 160, 0, 0},  {100000000, 1, -1, 394}};
+    const Case cases[] = {{1000000, 150, 0, 0},    {1000000, 200, 0, 0}, {149999999, 1, -1, 394},
+                          {200000001, 1, -1, 394}, {1000000, 160, 0, 0}, {100000000, 1, -1, 394}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " x " + std::to_string(c.factor));
         forgetMessages();
@@ -48,8 +48,8 @@ TEST_F(Builder, SystemClockRangeAndAgreement) {
             EXPECT_TRUE(messages().empty());
         } else {
             EXPECT_EQ(clock, 1u);
-            EXPECT_EQ(messages(), std::vector<std::string>{error("ProfileBuilder", c.line,
-                                                                 "Systemm clock frequency out of range [160,200] MHz")});
+            EXPECT_EQ(messages(), std::vector<std::string>{error(
+                                      "ProfileBuilder", c.line, "Systemm clock frequency out of range [160,200] MHz")});
         }
     }
 }
@@ -82,10 +82,10 @@ TEST_F(Builder, SystemClockNeedsOneCommonValue) {
     for (std::size_t i = kFirstFactorStage + 1; i <= kLastFactorStage; ++i) wide.rxChannel[0].dataPath.stages[i] = 2;
     EXPECT_EQ(builder.SystemClockFrequency_Hz_Calculate(clock, wide), -1);
 
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{error("ProfileBuilder", 378, "At least one channel needs to be enabled."),
-                                        error("ProfileBuilder", 384, "There is no common system clock frequency"),
-                                        error("ProfileBuilder", 394, "Systemm clock frequency out of range [160,200] MHz")}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              error("ProfileBuilder", 378, "At least one channel needs to be enabled."),
+                              error("ProfileBuilder", 384, "There is no common system clock frequency"),
+                              error("ProfileBuilder", 394, "Systemm clock frequency out of range [160,200] MHz")}));
     EXPECT_EQ(builder.HighSpeedDigitalClockFrequency_kHz_Calculate(184321999), 184321u * 12);
 }
 
@@ -491,13 +491,19 @@ uint64_t enabledInterpolation(const cvn_helx7100_TxDpProfile& dp) {
     const cvn_helx7100_TxNbIntTop& nb = dp.txNbIntTop;
     const bool byThree[] = {top.interpBy3Blk44p1En || top.sinc3Blk44En, top.interpBy3Blk40En != 0,
                             nb.txInterpBy3Blk10En != 0};
-    const bool byTwo[] = {top.interpBy2Blk38En != 0,   top.interpBy2Blk36En != 0,
-                          wb.txInterpBy2Blk30En != 0,  wb.txInterpBy2Blk28En != 0,
-                          wb.txInterpBy2Blk26En != 0,  wb.txInterpBy2Blk24En != 0,
+    const bool byTwo[] = {top.interpBy2Blk38En != 0,
+                          top.interpBy2Blk36En != 0,
+                          wb.txInterpBy2Blk30En != 0,
+                          wb.txInterpBy2Blk28En != 0,
+                          wb.txInterpBy2Blk26En != 0,
+                          wb.txInterpBy2Blk24En != 0,
                           wb.txInterpBy2Blk22En || wb.txWbLpfBlk22p1En,
-                          nb.txInterpBy2Blk20En != 0,  nb.txInterpBy2Blk18En != 0,
-                          nb.txInterpBy2Blk16En != 0,  nb.txInterpBy2Blk14En != 0,
-                          nb.txInterpBy2Blk12En != 0,  nb.txInterpBy2Blk8En != 0};
+                          nb.txInterpBy2Blk20En != 0,
+                          nb.txInterpBy2Blk18En != 0,
+                          nb.txInterpBy2Blk16En != 0,
+                          nb.txInterpBy2Blk14En != 0,
+                          nb.txInterpBy2Blk12En != 0,
+                          nb.txInterpBy2Blk8En != 0};
     uint64_t product = dp.txPreProc.txPreProcSymMapDivFactor;
     if (nb.txScicBlk32En) product *= nb.txScicBlk32DivFactor;
     for (const bool enabled : byThree) product *= enabled ? 3 : 1;
@@ -518,8 +524,8 @@ void expectClocksOfTheChain(const Profile& p, std::size_t slot) {
 
 TEST_F(BuildTest, TheDacClockIsTheOneTheDesignedChainReaches) {
     // Every rate a multiple of 1 kHz, so that the DAC clock in kHz is exact.
-    const uint32_t rates[] = {24000,   48000,   96000,   144000,   192000,   240000,   384000,   480000,
-                              768000,  960000,  1000000, 1920000,  2880000,  3840000,  5760000,  7680000,
+    const uint32_t rates[] = {24000,   48000,    96000,    144000,   192000,   240000,   384000,  480000,
+                              768000,  960000,   1000000,  1920000,  2880000,  3840000,  5760000, 7680000,
                               9600000, 11520000, 15360000, 23040000, 30720000, 46080000, 61440000};
     const AdcRate adcRates[] = {AdcRate_SystemClockX6, AdcRate_SystemClockX8, AdcRate_SystemClockX12};
     for (const uint32_t rate : rates) {

@@ -118,9 +118,9 @@ TEST(BlueprintRefresh, DerivesTheDependentSettings) {
         int txDirectFmFsk;
     };
     const Case cases[] = {
-        {3, 0, 0, 6, 1, 0, 0},        {1, 5000000, 0, 3, 3, 2, 0},   {2, 5000000, 0, 4, 1, 0, 0},
-        {3, 999999, 0, 6, 1, 0, 0},   {3, 1000000, 0, 6, 3, 2, 0},   {7, 5000000, 0, 0, 3, 2, 0},
-        {3, 5000000, 2, 6, 3, 2, 1},  {3, 5000000, 1, 6, 3, 2, 0},
+        {3, 0, 0, 6, 1, 0, 0},       {1, 5000000, 0, 3, 3, 2, 0}, {2, 5000000, 0, 4, 1, 0, 0},
+        {3, 999999, 0, 6, 1, 0, 0},  {3, 1000000, 0, 6, 3, 2, 0}, {7, 5000000, 0, 0, 3, 2, 0},
+        {3, 5000000, 2, 6, 3, 2, 1}, {3, 5000000, 1, 6, 3, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "adcRate " << c.adcRate << ", bandwidth " << c.txBandwidth_Hz
@@ -295,7 +295,8 @@ TEST(BlueprintLoopBack, BuildsTheLoopBackReceiver) {
         tx.channelSignalType = directFm ? CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK : CVN_HELX7100_TX_SIGNAL_TYPE_IQ;
         b.rxChannel[1].analogFilterCorner_kHz = 20000;
         b.rxChannel[1].analogFilterOrder = AnalogFilterOrder_2;
-        for (std::size_t i = 0; i < tx.dataPath.stages.size(); ++i) tx.dataPath.stages[i] = static_cast<unsigned char>(100 + i);
+        for (std::size_t i = 0; i < tx.dataPath.stages.size(); ++i)
+            tx.dataPath.stages[i] = static_cast<unsigned char>(100 + i);
         tx.dataPath.preprocessorInterpolationApplied = 1;
         b.Refresh();
 

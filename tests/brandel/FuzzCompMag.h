@@ -12,14 +12,15 @@
 namespace brandel_test {
 
 template <typename Config, std::size_t N, typename Design>
-void fuzzCompMag(Config config, std::array<uint8_t, N> stages, Design design, const uint8_t* data,
-                 std::size_t size) {
+void fuzzCompMag(Config config, std::array<uint8_t, N> stages, Design design, const uint8_t* data, std::size_t size) {
     unsigned char fields[sizeof config];
     std::memcpy(fields, &config, sizeof config);
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t at = i % (sizeof config + stages.size());
-        if (at < sizeof config) fields[at] ^= data[i];
-        else stages[at - sizeof config] ^= data[i];
+        if (at < sizeof config)
+            fields[at] ^= data[i];
+        else
+            stages[at - sizeof config] ^= data[i];
     }
     std::memcpy(&config, fields, sizeof config);
     config.dataPath = size > 0 && (data[0] & 1) ? nullptr : stages.data();

@@ -247,8 +247,8 @@ TEST(ClockDetermination, TheCmosClockMustDivideTheConverterSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ChannelConfig pair = withInterface(
-            {c.rx, {true, 20000000, 9200000}, CVN_HELX7100_SSI_TYPE_CMOS, c.format, c.dataRate, 2000000});
+        ChannelConfig pair =
+            withInterface({c.rx, {true, 20000000, 9200000}, CVN_HELX7100_SSI_TYPE_CMOS, c.format, c.dataRate, 2000000});
         pair.txBlueprint.dacRate = static_cast<Corvane::Helx7100::Native::DacRate>(c.dacRate);
         const ClockResult r = determine(pair, pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0);
@@ -284,7 +284,8 @@ TEST(ClockDetermination, LowRateCorrectionsKeepTablesConsistent) {
 TEST(ClockDetermination, The9600kPairOnFourCmosLanesRunsAt153600kHz) {
     ChannelConfig pair = pairConfig({true, 9600000, 5000000}, {true, 9600000, 5000000});
     using Corvane::Helx7100::Native::ChannelBlueprint;
-    for (ChannelBlueprint* b : {static_cast<ChannelBlueprint*>(&pair.rxBlueprint), static_cast<ChannelBlueprint*>(&pair.txBlueprint)}) {
+    for (ChannelBlueprint* b :
+         {static_cast<ChannelBlueprint*>(&pair.rxBlueprint), static_cast<ChannelBlueprint*>(&pair.txBlueprint)}) {
         b->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
         b->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
         b->ssiInterfaceRate_Hz = 9600000;
@@ -356,15 +357,18 @@ bool takePreprocessor(TxTable& t, uint8_t k) {
 }
 
 TEST(ClockDetermination, PreprocessorSurvivesTheLowRateCorrections) {
-    for (auto [rate, k] : {std::pair{96000u, uint8_t{2}}, std::pair{96000u, uint8_t{3}}, std::pair{144000u, uint8_t{2}}}) {
+    for (auto [rate, k] :
+         {std::pair{96000u, uint8_t{2}}, std::pair{96000u, uint8_t{3}}, std::pair{144000u, uint8_t{2}}}) {
         SCOPED_TRACE(testing::Message() << rate << " Hz, k = " << int(k));
         ChannelConfig pair = pairConfig({}, {true, rate, 25000});
         pair.txPreprocessorInterpolation = k;
         ClockResult r = determine(pair, pairConfig({}, {}), criteria());
         ASSERT_EQ(r.status, 0);
         ASSERT_TRUE(takePreprocessor(r.tx[0], k));
-        if (rate == 144000) apply(r.tx[0], k144kList);
-        else if (r.tx[0][TxStage::kInterpolateBy3Block10] != 1) apply(r.tx[0], k96kList);
+        if (rate == 144000)
+            apply(r.tx[0], k144kList);
+        else if (r.tx[0][TxStage::kInterpolateBy3Block10] != 1)
+            apply(r.tx[0], k96kList);
         EXPECT_EQ(static_cast<double>(stageProduct(r.tx[0]) * r.tx[0][TxStage::kPreprocessorInterpolation] * rate),
                   r.clockA[0]);
     }

@@ -41,13 +41,13 @@ TEST(Compensation, StandardRequestsAreFlattened) {
         // at the low-rate slot; each for both ADC types.
         for (auto [select, code] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{2, 2}})
             for (bool hp : {true, false}) {
-                    d.configure(select, hp, static_cast<uint8_t>(code));
-                    Taps t;
-                    ASSERT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), 0)
-                        << select << hp << code;
-                    expectUnityAndSymmetric(t.t21);
-                    expectUnityAndSymmetric(t.t13);
-                }
+                d.configure(select, hp, static_cast<uint8_t>(code));
+                Taps t;
+                ASSERT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), 0)
+                    << select << hp << code;
+                expectUnityAndSymmetric(t.t21);
+                expectUnityAndSymmetric(t.t13);
+            }
         Taps t;
         EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), 0);
         expectUnityAndSymmetric(t.t21);
@@ -83,10 +83,12 @@ TEST(Compensation, UnservableReceiveRequestsGiveNeutralFilters) {
         {"half-band variant", [](auto& c, auto, auto) { c.halfBand012Variant = 7; }, -4},
         {"divisor code", [](auto& c, auto, auto) { c.clockDivisorCode = 3; }, -4},
         {"absurd bandwidth", [](auto& c, auto, auto) { c.signalBandwidth_Hz = 4000000000u; }, -4},
-        {"analog above the low-rate slot", [](auto& c, auto, auto) {
+        {"analog above the low-rate slot",
+         [](auto& c, auto, auto) {
              c.clockDivisorCode = 2;
              c.analogBandwidth_Hz = 4000000000u;
-         }, -3},
+         },
+         -3},
     };
     for (const auto& c : cases) {
         rx_mag_comp_filter_config config = good;

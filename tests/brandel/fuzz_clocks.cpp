@@ -24,11 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(bytes, valid, sizeof bytes);
     for (std::size_t i = 0; i < size; ++i) bytes[i % sizeof bytes] ^= data[i];
     ClockResult r;
-    helx7200_determine_clocks_rxtx(reinterpret_cast<const ChannelConfig*>(bytes),
-                                   reinterpret_cast<const ChannelConfig*>(bytes + kConfig),
-                                   reinterpret_cast<const DesignCriteria*>(bytes + 2 * kConfig), r.rx[0].data(),
-                                   r.tx[0].data(), r.rx[1].data(), r.tx[1].data(), &r.clockA[0], &r.clockB[0],
-                                   &r.clockA[1], &r.clockB[1], &r.hb34[0], &r.hb56[0], &r.hb34[1], &r.hb56[1],
-                                   &r.rxWb[0], &r.rxWb[1], &r.txWb[0], &r.txWb[1]);
+    helx7200_determine_clocks_rxtx(
+        reinterpret_cast<const ChannelConfig*>(bytes), reinterpret_cast<const ChannelConfig*>(bytes + kConfig),
+        reinterpret_cast<const DesignCriteria*>(bytes + 2 * kConfig), r.rx[0].data(), r.tx[0].data(), r.rx[1].data(),
+        r.tx[1].data(), &r.clockA[0], &r.clockB[0], &r.clockA[1], &r.clockB[1], &r.hb34[0], &r.hb56[0], &r.hb34[1],
+        &r.hb56[1], &r.rxWb[0], &r.rxWb[1], &r.txWb[0], &r.txWb[1]);
     return 0;
 }

@@ -93,15 +93,19 @@ TEST_F(Response, TabulationMatchesThePointwiseChain) {
     for (bool receive : {true, false}) {
         const brandel::MagCompOutcome o = receive ? brandel::designRx(d.rx) : brandel::designTx(d.tx);
         ASSERT_EQ(o.status, 0);
-        if (receive) helx7200_generate_rx_complete_response(&d.rx, response(), axis());
-        else helx7200_generate_tx_complete_response(&d.tx, response(), axis());
+        if (receive)
+            helx7200_generate_rx_complete_response(&d.rx, response(), axis());
+        else
+            helx7200_generate_tx_complete_response(&d.tx, response(), axis());
         const brandel::Chain& chain = *o.finalChain();
         std::uniform_int_distribution<std::size_t> pick(0, kPoints - 1);
         for (int i = 0; i < 3000; ++i) {
             const std::size_t k = i < 16 ? static_cast<std::size_t>(i) : pick(random);
             const double direct = 20.0 * std::log10(chain.magnitude(axis()[k], 0, chain.stages.size(), true));
-            if (direct > -250.0) ASSERT_NEAR(response()[k], direct, 1e-6 * std::max(1.0, -direct)) << k;
-            else ASSERT_LE(response()[k], -240.0) << k;
+            if (direct > -250.0)
+                ASSERT_NEAR(response()[k], direct, 1e-6 * std::max(1.0, -direct)) << k;
+            else
+                ASSERT_LE(response()[k], -240.0) << k;
         }
     }
 }

@@ -50,12 +50,14 @@ TEST(Stage, BlocksAgreeWithTheClosedFormsAtAnyCount) {
     std::uniform_real_distribution<double> band(0.0, 0.5);
     for (const Case& c : cases) {
         // Counts below, at and between whole blocks of the recurrences.
-        for (std::size_t n : {std::size_t{1}, brandel::kLanes - 1, brandel::kLanes, brandel::kLanes + 3, std::size_t{256}}) {
+        for (std::size_t n :
+             {std::size_t{1}, brandel::kLanes - 1, brandel::kLanes, brandel::kLanes + 3, std::size_t{256}}) {
             std::vector<double> nu(n), cosines(n), values(n + 1, 2.0);  // one guard value past the end
             for (std::size_t i = 0; i < n; ++i) nu[i] = i == 0 ? 0.0 : band(random), cosines[i] = std::cos(kPi * nu[i]);
             c.stage.applyTo(cosines.data(), values.data(), n);
             for (std::size_t i = 0; i < n; ++i)
-                ASSERT_NEAR(values[i], 2.0 * closedForm(c.stage, c.order, nu[i]), 1e-12) << c.what << " " << n << " " << i;
+                ASSERT_NEAR(values[i], 2.0 * closedForm(c.stage, c.order, nu[i]), 1e-12)
+                    << c.what << " " << n << " " << i;
             EXPECT_EQ(values[n], 2.0) << c.what << " " << n;
         }
     }

@@ -48,10 +48,7 @@ struct StreamSource {
 // In the order of the chip device: main, tx1, tx2, rx1, rx2.
 const std::vector<StreamSource>& streamSources();
 
-inline std::ostream& operator<<(std::ostream& out, const StreamSource& source)
-{
-    return out << source.processor;
-}
+inline std::ostream& operator<<(std::ostream& out, const StreamSource& source) { return out << source.processor; }
 
 // One instruction line of a stream source, as written (before token replacement).
 struct SourceLine {

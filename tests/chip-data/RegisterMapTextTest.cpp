@@ -21,8 +21,7 @@ struct Definition {
     unsigned address;
 };
 
-const std::vector<Definition>& definitions()
-{
+const std::vector<Definition>& definitions() {
     static const auto parsed = [] {
         std::vector<Definition> result;
         const std::regex form("parameter (ADDR_[A-Z0-9_]+) = ([0-9A-F]{4})");
@@ -39,24 +38,20 @@ const std::vector<Definition>& definitions()
     return parsed;
 }
 
-std::size_t countNames(const std::function<bool(const std::string&)>& wanted)
-{
+std::size_t countNames(const std::function<bool(const std::string&)>& wanted) {
     return std::count_if(definitions().begin(), definitions().end(),
                          [&](const Definition& definition) { return wanted(definition.name); });
 }
 
-std::size_t namesStartingWith(const std::string& prefix)
-{
+std::size_t namesStartingWith(const std::string& prefix) {
     return countNames([&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
 }
 
-std::size_t namesContaining(const std::string& part)
-{
+std::size_t namesContaining(const std::string& part) {
     return countNames([&](const std::string& name) { return name.find(part) != std::string::npos; });
 }
 
-TEST(RegisterMapText, IsEightThousandFiveHundredAndTwentyFourDefinitionLines)
-{
+TEST(RegisterMapText, IsEightThousandFiveHundredAndTwentyFourDefinitionLines) {
     const std::string text = ChipData::text(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len);
     EXPECT_EQ(ChipData::lineEndFault(text), "");
     EXPECT_EQ(ChipData::crlfLines(text).size(), 8524u);
@@ -64,8 +59,7 @@ TEST(RegisterMapText, IsEightThousandFiveHundredAndTwentyFourDefinitionLines)
     EXPECT_EQ(spi_helx7100_c0_tv_len, 658890u);
 }
 
-TEST(RegisterMapText, DefinesEveryNameAndEveryAddressOnceOutOfOrder)
-{
+TEST(RegisterMapText, DefinesEveryNameAndEveryAddressOnceOutOfOrder) {
     std::set<std::string> names;
     std::set<unsigned> addresses;
     for (const auto& definition : definitions()) {
@@ -78,8 +72,7 @@ TEST(RegisterMapText, DefinesEveryNameAndEveryAddressOnceOutOfOrder)
                                 [](const Definition& a, const Definition& b) { return a.address < b.address; }));
 }
 
-TEST(RegisterMapText, HasTheBlocksOfTheChip)
-{
+TEST(RegisterMapText, HasTheBlocksOfTheChip) {
     const std::map<std::string, std::size_t> blocks{
         {"ADDR_SPI_CORE_", 1978}, {"ADDR_SPI_RX1_", 1373}, {"ADDR_SPI_RX2_", 1373}, {"ADDR_SPI_RXB1_", 847},
         {"ADDR_SPI_RXB2_", 482},  {"ADDR_SPI_TX1_", 568},  {"ADDR_SPI_TX2_", 568},  {"ADDR_SPI_TXB1_", 315},
@@ -96,17 +89,14 @@ TEST(RegisterMapText, HasTheBlocksOfTheChip)
     EXPECT_GT(namesStartingWith("ADDR_SPI_CORE_2_"), 0u);
 }
 
-TEST(RegisterMapText, HasTheSliceMarksInAsManyNamesAsTheChip)
-{
+TEST(RegisterMapText, HasTheSliceMarksInAsManyNamesAsTheChip) {
     const std::map<std::string, std::size_t> parts{
         {"_CORE_", 5588}, {"_TX_", 983}, {"_RX_", 1000}, {"_ORX_", 225}, {"_CVN_", 16}};
-    for (const auto& [part, count] : parts)
-        EXPECT_EQ(namesContaining(part), count) << part;
+    for (const auto& [part, count] : parts) EXPECT_EQ(namesContaining(part), count) << part;
     EXPECT_EQ(namesStartingWith("ADDR_SPI_CORE_CVN_SPI_COMMON_"), 16u);
 }
 
-TEST(RegisterMapText, LoadsIntoTablesWithOneNamePerAddress)
-{
+TEST(RegisterMapText, LoadsIntoTablesWithOneNamePerAddress) {
     std::stringstream text(ChipData::text(spi_helx7100_c0_tv, spi_helx7100_c0_tv_len));
     Corvane::Quillet::SpiRegsNameToAddress names;
     Corvane::Quillet::SpiRegsAddressToNames addresses;

@@ -17,19 +17,14 @@ using namespace Corvane::Quillet;
 using ChipData::SourceLine;
 using ChipData::StreamSource;
 
-bool isHexNumber(const std::string& token)
-{
+bool isHexNumber(const std::string& token) {
     return !token.empty() && token.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-bool isProcessorRegister(const std::string& token)
-{
-    return std::regex_match(token, std::regex("R[0-7]"));
-}
+bool isProcessorRegister(const std::string& token) { return std::regex_match(token, std::regex("R[0-7]")); }
 
 // The instruction lines of each stream, by stream id.
-std::map<unsigned, std::vector<SourceLine>> streamBodies(const std::string& source)
-{
+std::map<unsigned, std::vector<SourceLine>> streamBodies(const std::string& source) {
     std::map<unsigned, std::vector<SourceLine>> bodies;
     std::vector<SourceLine>* body = nullptr;
     for (const auto& line : ChipData::instructionLines(source)) {
@@ -47,8 +42,7 @@ std::map<unsigned, std::vector<SourceLine>> streamBodies(const std::string& sour
 
 class StreamSourceTest : public testing::TestWithParam<StreamSource> {};
 
-TEST_P(StreamSourceTest, StartsWithItsBannerAndHasCrLfLines)
-{
+TEST_P(StreamSourceTest, StartsWithItsBannerAndHasCrLfLines) {
     const auto& source = GetParam();
     EXPECT_EQ(ChipData::lineEndFault(source.text), "");
     const auto lines = ChipData::crlfLines(source.text);
@@ -57,8 +51,7 @@ TEST_P(StreamSourceTest, StartsWithItsBannerAndHasCrLfLines)
     EXPECT_EQ(lines[1], "");
 }
 
-TEST_P(StreamSourceTest, DefinesStreams00To3FOnceEachInOrderAndEachBlockIsClosed)
-{
+TEST_P(StreamSourceTest, DefinesStreams00To3FOnceEachInOrderAndEachBlockIsClosed) {
     const auto lines = ChipData::crlfLines(GetParam().text);
     const std::regex streamLine("STREAM +([0-9A-F]{2})");
     std::vector<unsigned> ids;
@@ -93,10 +86,9 @@ TEST_P(StreamSourceTest, DefinesStreams00To3FOnceEachInOrderAndEachBlockIsClosed
     EXPECT_EQ(ids, expected);
 }
 
-TEST_P(StreamSourceTest, UsesOnlyTheChipsMnemonics)
-{
-    const std::set<std::string> mnemonics{"STREAM", "RETURN", "WR",  "WRMASK", "WRA",   "WRD",     "RD",
-                                          "RDWAIT", "LD",     "AND", "OR",     "XOR",   "ADD",     "SUB",
+TEST_P(StreamSourceTest, UsesOnlyTheChipsMnemonics) {
+    const std::set<std::string> mnemonics{"STREAM", "RETURN", "WR",   "WRMASK",  "WRA",       "WRD",  "RD",
+                                          "RDWAIT", "LD",     "AND",  "OR",      "XOR",       "ADD",  "SUB",
                                           "MUL",    "SHIFT",  "WAIT", "TIMEOUT", "INTERRUPT", "CALL", "CONDCALL"};
     for (const auto& line : ChipData::instructionLines(GetParam().text)) {
         ASSERT_FALSE(line.tokens.empty()) << "flag token alone on line " << line.number;
@@ -108,8 +100,7 @@ TEST_P(StreamSourceTest, UsesOnlyTheChipsMnemonics)
     EXPECT_EQ(GetParam().text.find("%ifdef"), std::string::npos);
 }
 
-TEST_P(StreamSourceTest, UsesItsTokensOnlyWhereTheyBelong)
-{
+TEST_P(StreamSourceTest, UsesItsTokensOnlyWhereTheyBelong) {
     const auto& source = GetParam();
     const std::regex token(R"(\$[A-Za-z0-9_]+\$)");
     std::set<std::string> flags, values;
@@ -135,14 +126,12 @@ TEST_P(StreamSourceTest, UsesItsTokensOnlyWhereTheyBelong)
     }
 }
 
-TEST_P(StreamSourceTest, LeavesNoTokenAfterReplacementWithTheDefaultSettings)
-{
+TEST_P(StreamSourceTest, LeavesNoTokenAfterReplacementWithTheDefaultSettings) {
     const Helx7100Settings settings;
     EXPECT_EQ(settings.replaceTemplateTokens(GetParam().text).find('$'), std::string::npos);
 }
 
-TEST_P(StreamSourceTest, CallsOnlyStreamsThatItDefinesWithATask)
-{
+TEST_P(StreamSourceTest, CallsOnlyStreamsThatItDefinesWithATask) {
     const auto bodies = streamBodies(GetParam().text);
     for (const auto& line : ChipData::instructionLines(GetParam().text)) {
         if (line.tokens[0] != "CALL" && line.tokens[0] != "CONDCALL") continue;
@@ -157,8 +146,7 @@ TEST_P(StreamSourceTest, CallsOnlyStreamsThatItDefinesWithATask)
 // The Tx and Rx sources, which follow the LO phase sync of Rx1.
 class ChannelSourceTest : public StreamSourceTest {};
 
-TEST_P(ChannelSourceTest, GuardsThePhaseSyncCallWithRx1IntLo)
-{
+TEST_P(ChannelSourceTest, GuardsThePhaseSyncCallWithRx1IntLo) {
     std::size_t calls = 0;
     for (const auto& line : ChipData::instructionLines(GetParam().text)) {
         if ((line.tokens[0] == "CALL" || line.tokens[0] == "CONDCALL") && line.tokens.at(1) == "28") {
@@ -169,8 +157,7 @@ TEST_P(ChannelSourceTest, GuardsThePhaseSyncCallWithRx1IntLo)
     EXPECT_GT(calls, 0u);
 }
 
-TEST_P(StreamSourceTest, NamesOnlyRegistersOfTheMapInItsOwnChannel)
-{
+TEST_P(StreamSourceTest, NamesOnlyRegistersOfTheMapInItsOwnChannel) {
     const auto& source = GetParam();
     const auto& names = ChipData::registerNames();
     std::size_t registers = 0;
@@ -179,8 +166,7 @@ TEST_P(StreamSourceTest, NamesOnlyRegistersOfTheMapInItsOwnChannel)
         std::size_t operand = 0;
         if (mnemonic == "WR" || mnemonic == "WRMASK" || mnemonic == "RDWAIT") operand = 1;
         if (mnemonic == "RD" || mnemonic == "WRA") operand = 2;
-        if (mnemonic == "LD" && line.tokens.size() > 2 && !isHexNumber(line.tokens[2]) &&
-            line.tokens[2].front() != '$')
+        if (mnemonic == "LD" && line.tokens.size() > 2 && !isHexNumber(line.tokens[2]) && line.tokens[2].front() != '$')
             operand = 2;
         if (operand == 0) continue;
         ASSERT_GT(line.tokens.size(), operand) << "line " << line.number;
@@ -203,8 +189,7 @@ struct QuietConsole {
 
 // The image disassembles into the streams it was assembled from: every register address that a
 // source uses has a name for the processor's slice.
-void expectDisassemblesToItsStreams(const StreamSource& source, const Processor& assembled)
-{
+void expectDisassemblesToItsStreams(const StreamSource& source, const Processor& assembled) {
     const auto image = assembled.processorImage();
     Processor decoded(source.sizeInBytes, source.binaryBase, 0, 64, 0, source.sliceId, source.fileName);
     const QuietConsole quiet;
@@ -222,8 +207,7 @@ void expectDisassemblesToItsStreams(const StreamSource& source, const Processor&
 
 // Assembles the source with the given flags switched away from their defaults and returns the
 // bytes of the processor image in use (header, image header, jump table, streams, CRC).
-std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipData::Flag>& switched)
-{
+std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipData::Flag>& switched) {
     auto settings = std::make_shared<Helx7100Settings>();
     for (const auto& flag : switched) ((*settings).*flag.set)(true);
     Processor processor(source.sizeInBytes, source.binaryBase, 0, 64, 0, source.sliceId, source.fileName);
@@ -240,8 +224,7 @@ std::size_t assembledBytes(const StreamSource& source, const std::vector<ChipDat
     return used;
 }
 
-TEST_P(StreamSourceTest, AssemblesIntoItsProcessorWithEverySettingOfItsFlags)
-{
+TEST_P(StreamSourceTest, AssemblesIntoItsProcessorWithEverySettingOfItsFlags) {
     const auto& source = GetParam();
     // The default settings, each flag switched on its own, and every flag switched.
     std::vector<std::pair<std::string, std::vector<ChipData::Flag>>> cases{{"default settings", {}}};
@@ -256,10 +239,7 @@ TEST_P(StreamSourceTest, AssemblesIntoItsProcessorWithEverySettingOfItsFlags)
     }
 }
 
-std::string processorName(const testing::TestParamInfo<StreamSource>& info)
-{
-    return info.param.processor;
-}
+std::string processorName(const testing::TestParamInfo<StreamSource>& info) { return info.param.processor; }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, StreamSourceTest, testing::ValuesIn(ChipData::streamSources()), processorName);
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ChannelSourceTest,

@@ -14,8 +14,7 @@ using Corvane::Quillet::TopLevelInfo;
 
 const std::string builtIn = ChipData::text(top_level_txt, top_level_txt_len);
 
-TEST(TopLevelText, IsTheFourteenLinesOfTheChip)
-{
+TEST(TopLevelText, IsTheFourteenLinesOfTheChip) {
     const std::vector<std::string> expected{
         "ProductID: 7100",
         "ProfileID: 5",
@@ -38,8 +37,7 @@ TEST(TopLevelText, IsTheFourteenLinesOfTheChip)
     EXPECT_EQ(top_level_txt_len, 442u);
 }
 
-TEST(TopLevelText, ReadsAsProduct7100WithTheFiveProcessors)
-{
+TEST(TopLevelText, ReadsAsProduct7100WithTheFiveProcessors) {
     std::stringstream stream(builtIn);
     const auto info = TopLevelInfo::readTopLevelTxtFile(stream, "MEMORY", false);
     // Product, profile, version 0.8.5.0 and debug off.

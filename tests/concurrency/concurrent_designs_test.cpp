@@ -51,8 +51,7 @@ void round(const Native::Helx7100Blueprint& blueprint, const std::string& missin
         try {
             loaded.Load(missing);
             ++mismatches;
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
     }
     if (!(develop(blueprint) == expected)) ++mismatches;
 }
@@ -81,8 +80,10 @@ TEST(ConcurrentDesigns, SeparateObjectsOnTwoThreadsMatchOneThread) {
 
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
     // No entry is lost to a concurrent append.
-    EXPECT_EQ(Native::ErrorHandler::messages_.size() - messagesBefore, std::size_t{kThreads * kRounds * kFailuresPerRound});
-    EXPECT_EQ(Native::ErrorHandler::exceptions_.size() - exceptionsBefore, std::size_t{kThreads * kRounds * kFailuresPerRound});
+    EXPECT_EQ(Native::ErrorHandler::messages_.size() - messagesBefore,
+              std::size_t{kThreads * kRounds * kFailuresPerRound});
+    EXPECT_EQ(Native::ErrorHandler::exceptions_.size() - exceptionsBefore,
+              std::size_t{kThreads * kRounds * kFailuresPerRound});
     for (std::size_t i = messagesBefore; i < Native::ErrorHandler::messages_.size(); ++i)
         EXPECT_EQ(Native::ErrorHandler::messages_[i],
                   "ERROR: In src/velmora/FilterDesigner on line 203: Sampling rate not possible");

@@ -52,9 +52,14 @@ TEST_F(ChannelConfigs, DescribesEachPairFromItsChannels) {
 }
 
 TEST_F(ChannelConfigs, MarksALowIntermediateFrequency) {
-    struct Case { uint32_t bandwidth; int32_t intermediate; bool nco; uint8_t lowIf; };
+    struct Case {
+        uint32_t bandwidth;
+        int32_t intermediate;
+        bool nco;
+        uint8_t lowIf;
+    };
     const Case cases[] = {
-        {200000, -4800000, true, 1}, {200000, 4800000, true, 1},  {200000, 4800001, true, 0},
+        {200000, -4800000, true, 1},  {200000, 4800000, true, 1}, {200000, 4800001, true, 0},
         {200000, -4800000, false, 0}, {999999, 0, true, 1},       {1000000, 0, true, 0},
         {200000, INT32_MIN, true, 0},
     };
@@ -114,8 +119,12 @@ TEST_F(ChannelConfigs, ALone144kHzChannelGetsItsInterfaceRate) {
 }
 
 TEST_F(ChannelConfigs, LowRatesNeedAnEnabledChannel) {
-    struct Case { uint32_t rate; bool enabled; bool lowRate; };
-    const Case cases[] = {{24000, true, true},   {48000, true, true},  {96000, true, true}, {144000, true, true},
+    struct Case {
+        uint32_t rate;
+        bool enabled;
+        bool lowRate;
+    };
+    const Case cases[] = {{24000, true, true},   {48000, true, true},   {96000, true, true},   {144000, true, true},
                           {192000, true, false}, {24000, false, false}, {9600000, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);

@@ -22,7 +22,11 @@ void setFactors(uint8_t* stages, const std::array<uint8_t, 16>& f) {
 }
 
 TEST_F(ClocksCalculate, ReportsEachLibraryFailure) {
-    struct Case { int8_t result; int line; const char* text; };
+    struct Case {
+        int8_t result;
+        int line;
+        const char* text;
+    };
     const Case cases[] = {
         {-1, 201, "Target ripple not met"},
         {-2, 203, "Sampling rate not possible"},
@@ -102,8 +106,7 @@ TEST_F(ClocksCalculate, HandsTheLibraryTheCriteriaAndBothPairs) {
     EXPECT_EQ(call.criteria.systemClockMin_Hz, 160000000u);
     EXPECT_EQ(call.criteria.designValue, 0.2);
     for (int n = 0; n < 2; ++n) {
-        EXPECT_EQ(factors(summaries[n].rxDataPath) * 61440000,
-                  static_cast<uint64_t>(summaries[n].clockResultA));
+        EXPECT_EQ(factors(summaries[n].rxDataPath) * 61440000, static_cast<uint64_t>(summaries[n].clockResultA));
         EXPECT_GT(summaries[n].clockResultB, summaries[n].clockResultA);
     }
     EXPECT_TRUE(summaries[0].txDataPath.isDesigned());
@@ -153,8 +156,9 @@ TEST_F(ClocksCalculate, PassesOnARefusedPreprocessorInterpolation) {
         setFactors(out.tx[0], {3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     };
     EXPECT_EQ(calculate(), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>{error(
-                              "DataPath", 333, "Current configuration does not support a preprocessor interpolation of 2.")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{
+                  error("DataPath", 333, "Current configuration does not support a preprocessor interpolation of 2.")});
     // Pair 2 is left as the library wrote it.
     EXPECT_EQ(summaries[1].txDataPath.stages[TxStage::kPreprocessorInterpolation], 0);
 }
@@ -166,7 +170,8 @@ TEST_F(ClocksCalculate, CorrectsTheLowRatesFromTheRequestedRates) {
     request(blueprint.txChannel[1], 96000, 50000);
     // Entries the lists do not name stay as the library wrote them.
     LibraryDouble::edit = [](const LibraryOutputs& out) {
-        for (uint8_t* t : {out.rx[0], out.rx[1], out.tx[0], out.tx[1]}) setFactors(t, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 3, 7});
+        for (uint8_t* t : {out.rx[0], out.rx[1], out.tx[0], out.tx[1]})
+            setFactors(t, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 3, 7});
     };
     ASSERT_EQ(calculate(), 0);
     const std::array<uint8_t, 16> list96 = {7, 7, 7, 1, 7, 7, 7, 7, 10, 7, 7, 7, 1, 7, 3, 2};
@@ -184,7 +189,9 @@ TEST_F(ClocksCalculate, CorrectsTheLowRatesFromTheRequestedRates) {
 
 TEST_F(ClocksCalculate, Leaves96kHzAloneWhenItsEntry16IsOne) {
     request(blueprint.rxChannel[0], 96000, 50000);
-    LibraryDouble::edit = [](const LibraryOutputs& out) { setFactors(out.rx[0], {1, 1, 1, 2, 2, 2, 2, 2, 7, 2, 2, 2, 2, 2, 1, 2}); };
+    LibraryDouble::edit = [](const LibraryOutputs& out) {
+        setFactors(out.rx[0], {1, 1, 1, 2, 2, 2, 2, 2, 7, 2, 2, 2, 2, 2, 1, 2});
+    };
     ASSERT_EQ(calculate(), 0);
     EXPECT_EQ(summaries[0].rxDataPath.stages[RxStage::kScicBlock23], 7);
     EXPECT_EQ(summaries[0].rxDataPath.stages[RxStage::kDecimateBy2Block25], 2);
@@ -216,7 +223,10 @@ TEST_F(ClocksCalculate, Applies9600kHzPairListWhenRelaxed) {
 }
 
 TEST_F(ClocksCalculate, A9600kHzPairNeedsItsWholeInterface) {
-    struct Case { const char* name; void (*spoil)(Helx7100Blueprint&); };
+    struct Case {
+        const char* name;
+        void (*spoil)(Helx7100Blueprint&);
+    };
     const Case cases[] = {
         {"lanes", [](Helx7100Blueprint& b) { b.txChannel[0].ssiNumLane = CVN_HELX7100_SSI_ONE_LANE; }},
         {"type", [](Helx7100Blueprint& b) { b.rxChannel[0].ssiType = CVN_HELX7100_SSI_TYPE_LVDS; }},

@@ -18,7 +18,10 @@ TxDataPath<unsigned char> designedTx() {
 }
 
 TEST_F(DataPathOverride, ReplacesOnlyTheFactorEntries) {
-    struct Case { uint8_t index; uint8_t status; };
+    struct Case {
+        uint8_t index;
+        uint8_t status;
+    };
     const Case cases[] = {{0, 255}, {1, 255}, {2, 0}, {9, 0}, {17, 0}, {18, 255}, {23, 255}, {255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.index});
@@ -26,8 +29,10 @@ TEST_F(DataPathOverride, ReplacesOnlyTheFactorEntries) {
         TxDataPath<unsigned char> tx;
         EXPECT_EQ(rx.overrideDecimationValue(c.index, 7), c.status);
         EXPECT_EQ(tx.overrideInterpolationValue(c.index, 7), c.status);
-        for (std::size_t i = 0; i < rx.stages.size(); ++i) EXPECT_EQ(rx.stages[i], i == c.index && c.status == 0 ? 7 : 0);
-        for (std::size_t i = 0; i < tx.stages.size(); ++i) EXPECT_EQ(tx.stages[i], i == c.index && c.status == 0 ? 7 : 0);
+        for (std::size_t i = 0; i < rx.stages.size(); ++i)
+            EXPECT_EQ(rx.stages[i], i == c.index && c.status == 0 ? 7 : 0);
+        for (std::size_t i = 0; i < tx.stages.size(); ++i)
+            EXPECT_EQ(tx.stages[i], i == c.index && c.status == 0 ? 7 : 0);
     }
     EXPECT_EQ(messages().size(), 2u * 5u);
     EXPECT_EQ(messages().front(), error("DataPath", 108, "Decimation override index out of range."));
@@ -48,7 +53,8 @@ TEST_F(Preprocessor, TakesOverTheHighestStageOfItsFactor) {
     // A second application would take another stage.
     EXPECT_EQ(path.PreprocessorInterpolation_Set(2), 255);
     EXPECT_EQ(path.stages[TxStage::kInterpolateBy2Block24], 2);
-    EXPECT_EQ(messages(), std::vector<std::string>{error("DataPath", 322, "Unable to set the preprocessor interpolation.")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{error("DataPath", 322, "Unable to set the preprocessor interpolation.")});
 
     // The search starts at the last stage, entry 17.
     path = designedTx();
@@ -67,8 +73,9 @@ TEST_F(Preprocessor, SearchesOnlyEntriesFiveToSeventeen) {
     EXPECT_EQ(path.stages[TxStage::kInterpolateBy3Block40], 3);
     EXPECT_EQ(path.stages[TxStage::kPreprocessorInterpolation], 3);
     EXPECT_EQ(path.preprocessorInterpolationApplied, 0);
-    EXPECT_EQ(messages(), std::vector<std::string>{error(
-                              "DataPath", 333, "Current configuration does not support a preprocessor interpolation of 3.")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{
+                  error("DataPath", 333, "Current configuration does not support a preprocessor interpolation of 3.")});
 
     path.stages[TxStage::kInterpolateBy2Block30] = 3;
     EXPECT_EQ(path.PreprocessorInterpolation_Set(3), 0);

@@ -78,9 +78,15 @@ TEST_F(Design, A144kHzPartnerOf96kHzIsCorrectedTo144kHz) {
 }
 
 TEST_F(Design, LowRatesAloneAndOnEitherPair) {
-    struct Case { uint32_t rx1, tx1, rx2, tx2; };
-    const Case cases[] = {{96000, 0, 0, 0},          {0, 0, 0, 144000},         {144000, 96000, 96000, 144000},
-                          {144000, 144000, 96000, 0}, {96000, 96000, 96000, 96000}, {0, 144000, 0, 96000}};
+    struct Case {
+        uint32_t rx1, tx1, rx2, tx2;
+    };
+    const Case cases[] = {{96000, 0, 0, 0},
+                          {0, 0, 0, 144000},
+                          {144000, 96000, 96000, 144000},
+                          {144000, 144000, 96000, 0},
+                          {96000, 96000, 96000, 96000},
+                          {0, 144000, 0, 96000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rx1) + "/" + std::to_string(c.tx1) + "/" + std::to_string(c.rx2) + "/" +
                      std::to_string(c.tx2));
@@ -145,10 +151,12 @@ TEST_F(Design, DirectFmFskRunsAt1920TimesItsRate) {
 }
 
 TEST_F(Design, PreprocessorInterpolationKeepsTheSystemClock) {
-    struct Case { uint32_t rate, bandwidth; int interpolation; };
-    const Case cases[] = {{30720000, 18000000, 2}, {7680000, 4500000, 3}, {1920000, 1008000, 4},
-                          {96000, 25000, 2},       {96000, 25000, 3},     {144000, 25000, 2},
-                          {48000, 12000, 2},       {24000, 12000, 3}};
+    struct Case {
+        uint32_t rate, bandwidth;
+        int interpolation;
+    };
+    const Case cases[] = {{30720000, 18000000, 2}, {7680000, 4500000, 3}, {1920000, 1008000, 4}, {96000, 25000, 2},
+                          {96000, 25000, 3},       {144000, 25000, 2},    {48000, 12000, 2},     {24000, 12000, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz by " + std::to_string(c.interpolation));
         Helx7100Blueprint b = pairs(c.rate, c.bandwidth);
@@ -161,7 +169,10 @@ TEST_F(Design, PreprocessorInterpolationKeepsTheSystemClock) {
 
 TEST_F(Design, APreprocessorWithoutAStageOfItsFactorIsRefused) {
     // 144 kHz has no factor 3; no stage of the chip interpolates by 33.
-    struct Case { uint32_t rate, bandwidth; int interpolation; };
+    struct Case {
+        uint32_t rate, bandwidth;
+        int interpolation;
+    };
     for (const Case& c : {Case{144000, 25000, 3}, Case{1920000, 1008000, 33}}) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz by " + std::to_string(c.interpolation));
         forgetMessages();
@@ -178,7 +189,10 @@ TEST_F(Design, APreprocessorWithoutAStageOfItsFactorIsRefused) {
 // runs at 1920 times the requested 144 kHz, so the tables do not share a clock. The check
 // refuses them instead of writing them back.
 TEST_F(Design, A144kHzTransmitterBeside96kHzNeedsAPlainChain) {
-    struct Case { int interpolation; bool directFm; };
+    struct Case {
+        int interpolation;
+        bool directFm;
+    };
     for (const Case& c : {Case{2, false}, Case{3, false}, Case{1, true}}) {
         SCOPED_TRACE(std::to_string(c.interpolation) + (c.directFm ? " direct FM/FSK" : ""));
         forgetMessages();
@@ -202,8 +216,8 @@ TEST_F(Design, AFailedDesignKeepsTheOldTables) {
     b.rxChannel[0].dataPath.stages[kFirstFactorStage] = 9;
     b.txChannel[0].dataPath.stages[TxStage::kInterpolateBy2Block30] = 9;
     EXPECT_EQ(design(b), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              error("FilterDesigner", 463, "CMOS SSI interface requested for Rx1 cannot exceed 80000000.")});
+    EXPECT_EQ(messages(), std::vector<std::string>{error(
+                              "FilterDesigner", 463, "CMOS SSI interface requested for Rx1 cannot exceed 80000000.")});
     EXPECT_EQ(b.rxChannel[0].dataPath.stages[kFirstFactorStage], 9);
     EXPECT_EQ(b.txChannel[0].dataPath.stages[TxStage::kInterpolateBy2Block30], 9);
     EXPECT_EQ(b.rxChannel[0].dataPath.stages[RxStage::kSincCode], 6);  // the first Refresh stays
@@ -234,9 +248,9 @@ TEST_F(Design, TheInterfaceCheckTakesTheVcoOfThePllMode) {
             EXPECT_EQ(clockOf(b.rxChannel[0]), 184320000u);
         } else {
             EXPECT_EQ(design(b), -1);
-            EXPECT_EQ(messages(), std::vector<std::string>{error(
-                                      "FilterDesigner", 487,
-                                      "SSI clock cannot be generated for the requested Rx1 interface rate.")});
+            EXPECT_EQ(messages(), std::vector<std::string>{
+                                      error("FilterDesigner", 487,
+                                            "SSI clock cannot be generated for the requested Rx1 interface rate.")});
         }
     }
 }
@@ -294,8 +308,8 @@ TEST_F(Viable, AsksTheLibraryOnceWithItsCriteria) {
     ASSERT_EQ(LibraryDouble::calls.size(), 1u);
     auto fields = [](const DesignCriteria& c) {
         return std::make_tuple(c.designOption1, c.designOption2, c.designOption3, c.systemClockMin_Hz,
-                               c.systemClockMax_Hz, c.designValue, c.designOption4, c.designOption5,
-                               c.designOption6, c.designOption7, c.designOption8);
+                               c.systemClockMax_Hz, c.designValue, c.designOption4, c.designOption5, c.designOption6,
+                               c.designOption7, c.designOption8);
     };
     DesignCriteria expected = profileCriteria();
     expected.designOption6 = 2;  // where the profile design passes 0

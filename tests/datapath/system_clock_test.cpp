@@ -41,7 +41,8 @@ TEST_F(SystemClock, AllDesignedTablesMustAgree) {
     clock = 7;
     EXPECT_EQ(calculate(), -1);
     EXPECT_EQ(clock, 7u);
-    EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 400, "No common system clock can be found")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{error("FilterDesigner", 400, "No common system clock can be found")});
 }
 
 TEST_F(SystemClock, CountsThePreprocessorAndDirectFmFsk) {
@@ -66,16 +67,18 @@ TEST_F(SystemClock, AnEnabledChannelNeedsADesignedTable) {
     blueprint.rxChannel[1].enabled = false;
     blueprint.txChannel[0].enabled = true;
     EXPECT_EQ(calculate(), -1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{error("FilterDesigner", 366, "Interface rate for Rx2 not supported"),
-                                                    error("FilterDesigner", 380, "Interface rate for Tx1 not supported")}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{error("FilterDesigner", 366, "Interface rate for Rx2 not supported"),
+                                        error("FilterDesigner", 380, "Interface rate for Tx1 not supported")}));
 }
 
 TEST_F(SystemClock, ZeroOrNoCandidates) {
     EXPECT_EQ(calculate(), -1);
     design(summaries[1].rxDataPath, 0);  // designed, product 0
     EXPECT_EQ(calculate(), -1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{error("FilterDesigner", 387, "No channels are enabled"),
-                                                    error("FilterDesigner", 405, "No common system clock can be found")}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{error("FilterDesigner", 387, "No channels are enabled"),
+                                        error("FilterDesigner", 405, "No common system clock can be found")}));
 }
 
 TEST_F(SystemClock, AClockBeyond32BitsIsNoClock) {
@@ -89,7 +92,8 @@ TEST_F(SystemClock, AClockBeyond32BitsIsNoClock) {
     }
     EXPECT_EQ(calculate(), -1);
     EXPECT_EQ(clock, 7u);
-    EXPECT_EQ(messages(), std::vector<std::string>{error("FilterDesigner", 405, "No common system clock can be found")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{error("FilterDesigner", 405, "No common system clock can be found")});
 }
 
 TEST_F(SystemClock, ThrowsWhenTheFirstPairHasNoClockResults) {
@@ -105,9 +109,14 @@ TEST_F(SystemClock, ThrowsWhenTheFirstPairHasNoClockResults) {
 }
 
 TEST_F(SystemClock, VcoMustBeWholeTensOfHertz) {
-    struct Case { uint32_t clock; int pllMode; uint64_t vco; int8_t status; };
+    struct Case {
+        uint32_t clock;
+        int pllMode;
+        uint64_t vco;
+        int8_t status;
+    };
     const Case cases[] = {
-        {184320005, 0, 8847360240, 0}, {184320005, 1, 4423680120, 0}, {184320005, 3, 4423680120, 0},
+        {184320005, 0, 8847360240, 0},  {184320005, 1, 4423680120, 0},  {184320005, 3, 4423680120, 0},
         {184320002, 0, 8847360096, -1}, {184320002, 1, 4423680048, -1}, {200000000, 0, 9600000000, 0},
     };
     for (const Case& c : cases) {

@@ -110,7 +110,8 @@ TEST(ChannelFiltersLut, SharedSelectsAreIdenticalAndDistinctOnesDiffer) {
     const std::vector<int32_t> distinct = {0, 1, 2, 3, 4, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
     for (std::size_t i = 0; i < distinct.size(); ++i) {
         for (std::size_t j = i + 1; j < distinct.size(); ++j) {
-            EXPECT_FALSE(sameCoefficients(lookup(distinct[i]), lookup(distinct[j]))) << distinct[i] << " " << distinct[j];
+            EXPECT_FALSE(sameCoefficients(lookup(distinct[i]), lookup(distinct[j])))
+                << distinct[i] << " " << distinct[j];
         }
     }
 }
@@ -121,7 +122,8 @@ TEST(ChannelFiltersLut, Select23IsTheUnitImpulseAndPulseSelect4TheSame) {
         EXPECT_EQ(impulse.coefficients[tap], tap == 63 ? 8388608 : 0) << tap;
     }
     const PulseShapeFilter none = PulseShapeFiltersLut::Lookup(PulseShapeFilterSelect_UnitImpulse);
-    EXPECT_TRUE(std::equal(std::begin(none.coefficients), std::end(none.coefficients), std::begin(impulse.coefficients)));
+    EXPECT_TRUE(
+        std::equal(std::begin(none.coefficients), std::end(none.coefficients), std::begin(impulse.coefficients)));
 }
 
 TEST(ChannelFiltersLut, SelectsOutsideTheTablesThrow) {

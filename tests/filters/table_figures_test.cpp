@@ -26,9 +26,7 @@ Table tableOf(const Filter& filter) {
     return table;
 }
 
-int64_t sum(const Table& table) {
-    return std::accumulate(table.begin(), table.end(), int64_t{0});
-}
+int64_t sum(const Table& table) { return std::accumulate(table.begin(), table.end(), int64_t{0}); }
 
 void expectShape(const Table& table, const Extent& extent) {
     const int heldLast = extent.centre == Centre::Taps63And64LastDropped ? 126 : extent.last;

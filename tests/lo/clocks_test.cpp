@@ -39,9 +39,16 @@ TEST(Clocks, ConstructorSetsTheFixedTree) {
 }
 
 TEST(Clocks, InitializeDerivesTheVcoAndLoSettings) {
-    struct Case { int pllMode, adcRate; uint32_t vco; int armDiv, hsDiv; };
-    const Case cases[] = {{0, 3, 884736000, 6, 0}, {0, 2, 884736000, 4, 1}, {1, 3, 442368000, 6, 0},
-                          {0, 1, 884736000, 6, 0}, {0, 7, 884736000, 6, 0}};
+    struct Case {
+        int pllMode, adcRate;
+        uint32_t vco;
+        int armDiv, hsDiv;
+    };
+    const Case cases[] = {{0, 3, 884736000, 6, 0},
+                          {0, 2, 884736000, 4, 1},
+                          {1, 3, 442368000, 6, 0},
+                          {0, 1, 884736000, 6, 0},
+                          {0, 7, 884736000, 6, 0}};
     LoExternalBlueprint loExternal[2];
     loExternal[0].loDivisor = 4;
     loExternal[0].loSignalingType = static_cast<cvn_helx7100_ExtLoType>(1);
@@ -70,7 +77,9 @@ TEST(Clocks, InitializeDerivesTheVcoAndLoSettings) {
 }
 
 TEST(DeviceSystem, FixedSettingsAndDuplex) {
-    struct Case { int duplex, mode; };
+    struct Case {
+        int duplex, mode;
+    };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}}) {
         const DeviceSystem system(static_cast<Duplex>(c.duplex), true);
         const cvn_helx7100_DeviceSysConfig& s = system.deviceSysConfig;

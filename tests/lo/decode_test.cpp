@@ -30,7 +30,9 @@ void expectRecordedThrow(Call call, const std::string& text) {
 }  // namespace
 
 TEST(Decode, PortChannelToIndexCoversEveryPortAndOddChannelCodes) {
-    struct Case { int port, channel, index; };
+    struct Case {
+        int port, channel, index;
+    };
     const Case cases[] = {{0, 1, 0}, {0, 2, 1}, {2, 1, 2}, {2, 2, 3}, {3, 1, 4}, {3, 2, 5}, {4, 1, 6},
                           {4, 2, 7}, {1, 1, 0}, {1, 2, 1}, {2, 0, 3}, {2, 3, 3}, {9, 1, 0}, {-1, 7, 1}};
     for (const Case& c : cases) {
@@ -40,8 +42,10 @@ TEST(Decode, PortChannelToIndexCoversEveryPortAndOddChannelCodes) {
 }
 
 TEST(Decode, PortChannelToRxChannelGivesTheMasksAndRefusesTx) {
-    struct Case { int port, channel, mask; };
-    const Case cases[] = {{0, 1, 1}, {0, 2, 2}, {0, 7, 2}, {2, 1, 16}, {2, 2, 32},
+    struct Case {
+        int port, channel, mask;
+    };
+    const Case cases[] = {{0, 1, 1},  {0, 2, 2},   {0, 7, 2},   {2, 1, 16}, {2, 2, 32},
                           {3, 1, 64}, {3, 2, 128}, {4, 1, 256}, {4, 2, 512}};
     for (const Case& c : cases) {
         EXPECT_EQ(Decode::PortChannelToRxChannel(port(c.port), channel(c.channel)), c.mask);
@@ -67,7 +71,11 @@ TEST(Decode, IndexLookupsAcceptOnlyTheirTwoCodes) {
 }
 
 TEST(Validate, SsiConfigurationAppliesTheFirstFailingRule) {
-    struct Case { int type, format, lanes; int line; const char* text; };
+    struct Case {
+        int type, format, lanes;
+        int line;
+        const char* text;
+    };
     const Case cases[] = {
         {2, 4, 1, 0, nullptr},
         {2, 3, 1, 0, nullptr},
@@ -78,9 +86,14 @@ TEST(Validate, SsiConfigurationAppliesTheFirstFailingRule) {
         {1, 4, 1, 189, "CMOS cannot have number of lanes set to 2."},
         {1, 2, 2, 196, "CMOS must have number of lanes set to 1 if data format is 16-bit I only data."},
         {1, 2, 0, 0, nullptr},
-        {1, 0, 0, 0, nullptr}, {1, 1, 2, 0, nullptr}, {1, 4, 0, 0, nullptr},
-        {1, 5, 2, 0, nullptr}, {1, 6, 0, 0, nullptr},
-        {0, 3, 1, 0, nullptr}, {0, 2, 5, 0, nullptr}, {3, 9, 9, 0, nullptr},
+        {1, 0, 0, 0, nullptr},
+        {1, 1, 2, 0, nullptr},
+        {1, 4, 0, 0, nullptr},
+        {1, 5, 2, 0, nullptr},
+        {1, 6, 0, 0, nullptr},
+        {0, 3, 1, 0, nullptr},
+        {0, 2, 5, 0, nullptr},
+        {3, 9, 9, 0, nullptr},
     };
     for (const Case& c : cases) {
         for (int rate : {0, 1, 42}) {
@@ -96,8 +109,8 @@ TEST(Validate, SsiConfigurationAppliesTheFirstFailingRule) {
             }
             EXPECT_EQ(status, -1);
             ASSERT_EQ(ErrorHandler::messages_.size(), before + 1);
-            EXPECT_EQ(ErrorHandler::messages_.back(), "ERROR: In src/velmora/Utilities on line " +
-                                                          std::to_string(c.line) + ": " + c.text);
+            EXPECT_EQ(ErrorHandler::messages_.back(),
+                      "ERROR: In src/velmora/Utilities on line " + std::to_string(c.line) + ": " + c.text);
         }
     }
 }

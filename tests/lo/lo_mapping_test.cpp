@@ -76,15 +76,11 @@ TEST_F(LoMappingTest, DuplexRulesChooseTheAssignment) {
     };
     const Expected A{L2, L2, L1, L1}, B{L1, L1, L2, L2}, C{L1, L2, L1, L2}, D{L1, L1, L1, L1};
     const Case cases[] = {
-        {1, true, false, true, false, false, false, false, A},
-        {1, false, true, false, true, false, false, false, B},
-        {1, true, false, false, false, false, false, false, C},
-        {1, true, true, false, false, false, false, false, A},
-        {0, true, true, false, false, false, true, false, D},
-        {0, true, true, false, false, false, false, false, C},
+        {1, true, false, true, false, false, false, false, A},  {1, false, true, false, true, false, false, false, B},
+        {1, true, false, false, false, false, false, false, C}, {1, true, true, false, false, false, false, false, A},
+        {0, true, true, false, false, false, true, false, D},   {0, true, true, false, false, false, false, false, C},
         {0, true, false, false, false, true, false, false, B},  // NCO follows the TDM_FDD rules
-        {2, false, false, true, false, false, false, false, A},
-        {2, true, true, false, false, false, true, true, D},
+        {2, false, false, true, false, false, false, false, A}, {2, true, true, false, false, false, true, true, D},
         {2, true, false, false, false, false, true, true, C},
     };
     for (const Case& c : cases) {
@@ -248,7 +244,11 @@ TEST_F(LoMappingTest, HookLoopRunsInMapOrderAndStopsAtTheFirstNonzeroStatus) {
 }
 
 TEST_F(LoMappingTest, TwoStageInitCalNeedsSharedExternalLo) {
-    struct Case { int duplex; bool nco; bool want; };
+    struct Case {
+        int duplex;
+        bool nco;
+        bool want;
+    };
     const Case cases[] = {{2, false, true}, {0, true, true}, {0, false, false}, {1, false, false}};
     for (const Case& c : cases) {
         bp = Helx7100Blueprint();
@@ -298,10 +298,8 @@ TEST_F(LoMappingTest, TrackingCalMasks) {
         uint32_t want;
     };
     const Case cases[] = {
-        {0, 0, 0, 5000000, 0, false, true, 0x380003},
-        {0, 0, 2, 500000, 0, false, true, 0x380010},
-        {0, 2, 0, 5000000, 0, false, true, 0x380000},
-        {0, 1, 0, 1000000, 0, false, true, 0x380003},
+        {0, 0, 0, 5000000, 0, false, true, 0x380003},      {0, 0, 2, 500000, 0, false, true, 0x380010},
+        {0, 2, 0, 5000000, 0, false, true, 0x380000},      {0, 1, 0, 1000000, 0, false, true, 0x380003},
         {1, 0, 0, 5000000, 5000000, true, true, 0xF81200},  // FDD with the receiver: no Tx part
         {0, 0, 0, 0, 999999, true, false, 0xF80100},
     };

@@ -110,14 +110,14 @@ const RxDesign kRxDesigns[] = {
      AnalogFilterBandwidth_Fixed, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE},
     {"LowTiaHighSRHp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRHp, HbSelect_2, false,
      AnalogFilterBandwidth_Channel, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE},
-    {"LowTiaLowSRHp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRHp, HbSelect_3, true,
-     AnalogFilterBandwidth_Channel, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE},
+    {"LowTiaLowSRHp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRHp, HbSelect_3, true, AnalogFilterBandwidth_Channel,
+     CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE},
     {"HighTiaHighSRLp", &cvn_helx7100_PfirBuffer::pfirRxMagHighTiaHighSRLp, HbSelect_1, false,
      AnalogFilterBandwidth_Fixed, CVN_HELX7100_ADC_TYPE_LOW_POWER},
     {"LowTiaHighSRLp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRLp, HbSelect_2, false,
      AnalogFilterBandwidth_Channel, CVN_HELX7100_ADC_TYPE_LOW_POWER},
-    {"LowTiaLowSRLp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRLp, HbSelect_3, true,
-     AnalogFilterBandwidth_Channel, CVN_HELX7100_ADC_TYPE_LOW_POWER},
+    {"LowTiaLowSRLp", &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRLp, HbSelect_3, true, AnalogFilterBandwidth_Channel,
+     CVN_HELX7100_ADC_TYPE_LOW_POWER},
 };
 
 struct Designed {
@@ -130,8 +130,9 @@ Designed designOf(const RxChannel& channel, const RxDesign& d) {
     out.mag21.numCoeff = 21;
     out.mag13.numCoeff = 13;
     const bool decimateBy3 = channel.channelConfig.profile.rxDpProfile.rxDecTop.decBy3Blk15En == 1;
-    const SystemClockDivisor divisor =
-        !d.lowRate ? SystemClockDivisor_0 : decimateBy3 ? SystemClockDivisor_1 : SystemClockDivisor_2;
+    const SystemClockDivisor divisor = !d.lowRate    ? SystemClockDivisor_0
+                                       : decimateBy3 ? SystemClockDivisor_1
+                                                     : SystemClockDivisor_2;
     channel.MagnitudeCompensation_Design(out.mag21, out.mag13, d.hb, divisor, d.bandwidth, d.adc);
     return out;
 }
@@ -163,8 +164,8 @@ TEST(PfirReceive, EachDesignLandsInItsBufferOfTheChannel) {
         EXPECT_EQ(recordText(b.pfirRxMagCompNb[idx]), recordText(designOf(channel, kRxDesigns[5]).mag13));
         EXPECT_EQ(b.pfirRxMagCompNb[idx].numCoeff, 13);
         EXPECT_EQ(recordText(b.pfirRxMagCompNb[1 - idx]), recordText(before.pfirRxMagCompNb[1 - idx]));
-        EXPECT_EQ(recordText(b.pfirRxNbPulShp[idx]), recordText(static_cast<const cvn_helx7100_PfirPulseBuffer_t&>(
-                                                     channel.pulseShapeFilter)));
+        EXPECT_EQ(recordText(b.pfirRxNbPulShp[idx]),
+                  recordText(static_cast<const cvn_helx7100_PfirPulseBuffer_t&>(channel.pulseShapeFilter)));
         EXPECT_EQ(recordText(b.pfirRxNbPulShp[1 - idx]), recordText(before.pfirRxNbPulShp[1 - idx]));
         // Transmit buffers are not the receive design's.
         EXPECT_EQ(recordText(b.pfirTxMagComp1), recordText(before.pfirTxMagComp1));
@@ -221,11 +222,10 @@ TEST(PfirReceive, BothChannelCornerDesignsFailingEndsBeforeTheLowPowerPath) {
     const std::string ripple =
         "WARNING: In src/velmora/FilterDesigner on line 675: filter design failed, where target ripple does not "
         "meet 0.1 dB";
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{ripple, ripple,
-                                        error("Pfir", 91,
-                                              "Unable to design magnitude compensation filters for "
-                                              "high-performance ADC")}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{ripple, ripple,
+                                                     error("Pfir", 91,
+                                                           "Unable to design magnitude compensation filters for "
+                                                           "high-performance ADC")}));
     for (const RxDesign& d : kRxDesigns) {
         SCOPED_TRACE(d.name);
         const bool highPerformance = d.adc == CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE;
@@ -279,8 +279,8 @@ TEST(PfirTransmit, DesignsIntoTheBuffersOfTheChannelNumber) {
 
         Pfir pfir;
         cvn_helx7100_PfirBuffer& b = pfir.pfirBuffer;
-        b.pfirTxWbNbPulShpCoeff_A = b.pfirTxWbNbPulShpCoeff_B = b.pfirTxWbNbPulShpCoeff_C =
-            b.pfirTxWbNbPulShpCoeff_D = marker();
+        b.pfirTxWbNbPulShpCoeff_A = b.pfirTxWbNbPulShpCoeff_B = b.pfirTxWbNbPulShpCoeff_C = b.pfirTxWbNbPulShpCoeff_D =
+            marker();
         const cvn_helx7100_PfirBuffer before = b;
         MessageLog log;
         ASSERT_EQ(pfir.Initialize(d.channel), 0);

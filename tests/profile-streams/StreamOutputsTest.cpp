@@ -31,8 +31,7 @@ using TestSupport::writeFile;
 const char* const kBuiltIn = "MEMORY";
 
 // The image that the chip device assembles on its own with settings read from the document.
-Bytes imageWithSettings(const nlohmann::json& document)
-{
+Bytes imageWithSettings(const nlohmann::json& document) {
     Corvane::Quillet::Helx7100 chip("c0", kBuiltIn);
     const auto settings = std::make_shared<Corvane::Quillet::Helx7100Settings>();
     settings->from_json(document);
@@ -41,15 +40,13 @@ Bytes imageWithSettings(const nlohmann::json& document)
 }
 
 // The malloc'd document text, released with free as a host does.
-std::string exported(Profile& profile)
-{
+std::string exported(Profile& profile) {
     const std::unique_ptr<char, decltype(&std::free)> text(profile.StreamImage_Export(), &std::free);
     EXPECT_NE(text, nullptr);
     return text ? std::string(text.get()) : std::string();
 }
 
-TEST(StreamImage, IsAssembledFromTheBuiltInTextsWithTheProfilesSettings)
-{
+TEST(StreamImage, IsAssembledFromTheBuiltInTextsWithTheProfilesSettings) {
     Profile profile = builtProfile();
     profile.deviceSystem.deviceSysConfig.pllPhaseSyncWait_us = 123;
     profile.txChannels[1].txProfile.outputSignaling = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
@@ -64,8 +61,7 @@ TEST(StreamImage, IsAssembledFromTheBuiltInTextsWithTheProfilesSettings)
     EXPECT_EQ(profile.StreamImage_Get(kBuiltIn), image);
 }
 
-TEST(StreamImage, ATokensValueReachesEveryStreamThatUsesIt)
-{
+TEST(StreamImage, ATokensValueReachesEveryStreamThatUsesIt) {
     // The phase sync wait stands in all four channel streams; the lock wait in the main stream and,
     // behind each channel's internal-LO flag, in the four channel streams.
     Profile profile = builtProfile();
@@ -86,8 +82,7 @@ TEST(StreamImage, ATokensValueReachesEveryStreamThatUsesIt)
     EXPECT_EQ(operandCount(defaults, 0x82EE), 5u);
 }
 
-TEST(StreamImage, TemplatesFromAResourceFolderTakeTheSameTokens)
-{
+TEST(StreamImage, TemplatesFromAResourceFolderTakeTheSameTokens) {
     TempFolder temp;
     const DeviceTests::ResourceFolder folder(temp.path());
     Profile profile = builtProfile();
@@ -98,8 +93,7 @@ TEST(StreamImage, TemplatesFromAResourceFolderTakeTheSameTokens)
     EXPECT_EQ(operandCount(image, 0x804D), 4u);
 }
 
-TEST(StreamImage, SavedFileHoldsTheImageBytes)
-{
+TEST(StreamImage, SavedFileHoldsTheImageBytes) {
     TempFolder temp;
     Profile profile = builtProfile();
     const Bytes image = profile.StreamImage_Get(kBuiltIn);
@@ -118,8 +112,7 @@ TEST(StreamImage, SavedFileHoldsTheImageBytes)
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
-TEST(StreamImage, ChipDeviceErrorsPassUnrecordedAndLeaveNoFile)
-{
+TEST(StreamImage, ChipDeviceErrorsPassUnrecordedAndLeaveNoFile) {
     TempFolder temp;
     Profile profile = builtProfile();
     const std::string path = temp.file("stream_image.bin");
@@ -144,8 +137,7 @@ TEST(StreamImage, ChipDeviceErrorsPassUnrecordedAndLeaveNoFile)
     }
 }
 
-TEST(StreamSettingsDocument, SavedAndExportedTextsAreTheSortedDocumentIndentedByFour)
-{
+TEST(StreamSettingsDocument, SavedAndExportedTextsAreTheSortedDocumentIndentedByFour) {
     TempFolder temp;
     Profile profile = builtProfile();
     profile.loSources[0][1] = LoSource_External;
@@ -165,8 +157,7 @@ TEST(StreamSettingsDocument, SavedAndExportedTextsAreTheSortedDocumentIndentedBy
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
-TEST(StreamSettingsDocument, ExportedTextReadsBackIntoTheSameSettings)
-{
+TEST(StreamSettingsDocument, ExportedTextReadsBackIntoTheSameSettings) {
     Profile profile = builtProfile();
     profile.txChannels[0].txProfile.outputSignaling = CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
     profile.deviceSystem.deviceSysConfig.pllLockTime_us = 91;
@@ -181,14 +172,14 @@ TEST(StreamSettingsDocument, ExportedTextReadsBackIntoTheSameSettings)
     EXPECT_EQ(StreamTests::documentOf(settings), StreamTests::documentOf(*profile.GenerateHelx7100StreamSettings()));
 }
 
-TEST(StreamOutputs, AProfileWithoutStreamClockGivesNoImageAndNoDocument)
-{
+TEST(StreamOutputs, AProfileWithoutStreamClockGivesNoImageAndNoDocument) {
     TempFolder temp;
     Profile profile;  // never built
     const std::string image = temp.file("stream_image.bin");
     const std::string document = temp.file("templateSettings.json");
-    const std::string message = "In src/velmora/Profile on line 701: Error: The stream clock is 0 Hz; a delay "
-                                "below 10 us needs a stream clock of 1 kHz or more.";
+    const std::string message =
+        "In src/velmora/Profile on line 701: Error: The stream clock is 0 Hz; a delay "
+        "below 10 us needs a stream clock of 1 kHz or more.";
     const auto recorded = ErrorHandler::exceptions_.size();
     EXPECT_EQ(errorText([&] { profile.StreamImage_Get(kBuiltIn); }), message);
     EXPECT_EQ(errorText([&] { profile.StreamImage_Save(image, kBuiltIn); }), message);

@@ -6,8 +6,7 @@ namespace StreamTests {
 
 using namespace Corvane::Helx7100::Native;
 
-Profile builtProfile()
-{
+Profile builtProfile() {
     Profile profile;
     profile.systemClock_Hz = 184320000;
     profile.streamClock_Hz = 184320000;
@@ -24,27 +23,24 @@ Profile builtProfile()
     return profile;
 }
 
-nlohmann::json documentOf(const Corvane::Quillet::StreamSettings& settings)
-{
+nlohmann::json documentOf(const Corvane::Quillet::StreamSettings& settings) {
     nlohmann::json document;
     settings.to_json(document);
     return document;
 }
 
-nlohmann::json builtDocument()
-{
-    return {{"Delay_1us", 184},       {"Delay_80ns", 15},  {"LdoPowerUpWait", 0x80C8}, {"Pll1LockWait", 0x82EE},
-            {"Pll2LockWait", 0x82EE}, {"PllPhaseSyncWait", 0x80C8}, {"Rx1A", true},     {"Rx1IntLo", true},
-            {"Rx2A", true},           {"Rx2IntLo", true},  {"Tx1FMDM", false},         {"Tx1IntLo", true},
+nlohmann::json builtDocument() {
+    return {{"Delay_1us", 184},       {"Delay_80ns", 15},       {"LdoPowerUpWait", 0x80C8},
+            {"Pll1LockWait", 0x82EE}, {"Pll2LockWait", 0x82EE}, {"PllPhaseSyncWait", 0x80C8},
+            {"Rx1A", true},           {"Rx1IntLo", true},       {"Rx2A", true},
+            {"Rx2IntLo", true},       {"Tx1FMDM", false},       {"Tx1IntLo", true},
             {"Tx2FMDM", false},       {"Tx2IntLo", true}};
 }
 
-std::size_t operandCount(const Bytes& image, std::uint16_t operand)
-{
+std::size_t operandCount(const Bytes& image, std::uint16_t operand) {
     const Bytes bytes{static_cast<std::uint8_t>(operand & 0xFF), static_cast<std::uint8_t>(operand >> 8)};
     std::size_t count = 0;
-    for (auto at = image.begin();
-         (at = std::search(at, image.end(), bytes.begin(), bytes.end())) != image.end(); ++at)
+    for (auto at = image.begin(); (at = std::search(at, image.end(), bytes.begin(), bytes.end())) != image.end(); ++at)
         ++count;
     return count;
 }

@@ -16,8 +16,7 @@ using StreamTests::builtProfile;
 using StreamTests::documentOf;
 using TestSupport::errorText;
 
-TEST(StreamDelay, CountsNearestStreamClockPeriodsOrMicroseconds)
-{
+TEST(StreamDelay, CountsNearestStreamClockPeriodsOrMicroseconds) {
     struct Case {
         std::uint32_t streamClock_Hz;
         std::uint32_t nanoseconds;
@@ -53,8 +52,7 @@ TEST(StreamDelay, CountsNearestStreamClockPeriodsOrMicroseconds)
     }
 }
 
-TEST(StreamDelay, ShortDelaysOfAProfileWithoutStreamClockAreRefused)
-{
+TEST(StreamDelay, ShortDelaysOfAProfileWithoutStreamClockAreRefused) {
     for (const std::uint32_t clock_Hz : {0u, 999u}) {
         Profile profile;
         profile.streamClock_Hz = clock_Hz;
@@ -72,8 +70,7 @@ TEST(StreamDelay, ShortDelaysOfAProfileWithoutStreamClockAreRefused)
     }
 }
 
-TEST(StreamSettings, FollowTheProfilesChannelsLoSourcesInputsAndWaits)
-{
+TEST(StreamSettings, FollowTheProfilesChannelsLoSourcesInputsAndWaits) {
     struct Case {
         const char* what;
         std::function<void(Profile&)> change;
@@ -120,16 +117,21 @@ TEST(StreamSettings, FollowTheProfilesChannelsLoSourcesInputsAndWaits)
         {"PLL 1 on an external LO",
          [](Profile& p) { p.clocks.clockSettings.rfPll1LoMode = CVN_HELX7100_PLL_LO_MODE_EXTERNAL; },
          {{"Pll1LockWait", 0}, {"Pll2LockWait", 0}}},
-        {"lock time 77 us", [](Profile& p) { p.deviceSystem.deviceSysConfig.pllLockTime_us = 77; },
+        {"lock time 77 us",
+         [](Profile& p) { p.deviceSystem.deviceSysConfig.pllLockTime_us = 77; },
          {{"Pll1LockWait", 0x804D}, {"Pll2LockWait", 0x804D}}},
-        {"longest lock time", [](Profile& p) { p.deviceSystem.deviceSysConfig.pllLockTime_us = 65535; },
+        {"longest lock time",
+         [](Profile& p) { p.deviceSystem.deviceSysConfig.pllLockTime_us = 65535; },
          {{"Pll1LockWait", 0xFFFF}, {"Pll2LockWait", 0xFFFF}}},
-        {"phase sync 123 us", [](Profile& p) { p.deviceSystem.deviceSysConfig.pllPhaseSyncWait_us = 123; },
+        {"phase sync 123 us",
+         [](Profile& p) { p.deviceSystem.deviceSysConfig.pllPhaseSyncWait_us = 123; },
          {{"PllPhaseSyncWait", 0x807B}}},
-        {"no phase sync wait", [](Profile& p) { p.deviceSystem.deviceSysConfig.pllPhaseSyncWait_us = 0; },
+        {"no phase sync wait",
+         [](Profile& p) { p.deviceSystem.deviceSysConfig.pllPhaseSyncWait_us = 0; },
          {{"PllPhaseSyncWait", 0}}},
         // The short delays follow the stream clock; the LDO wait never changes.
-        {"stream clock 92.16 MHz", [](Profile& p) { p.streamClock_Hz = 92160000; },
+        {"stream clock 92.16 MHz",
+         [](Profile& p) { p.streamClock_Hz = 92160000; },
          {{"Delay_80ns", 7}, {"Delay_1us", 92}}},
     };
     for (const Case& c : cases) {
@@ -143,8 +145,7 @@ TEST(StreamSettings, FollowTheProfilesChannelsLoSourcesInputsAndWaits)
     }
 }
 
-TEST(StreamSettings, TokensCarryTheProfilesValues)
-{
+TEST(StreamSettings, TokensCarryTheProfilesValues) {
     Profile profile = builtProfile();
     profile.deviceSystem.deviceSysConfig.pllLockTime_us = 77;
     profile.loSources[1][1] = LoSource_External;
@@ -156,8 +157,7 @@ TEST(StreamSettings, TokensCarryTheProfilesValues)
               "a|#b|#c|d");
 }
 
-TEST(StreamSettings, EachCallMakesItsOwnObjectAndLeavesTheProfileAlone)
-{
+TEST(StreamSettings, EachCallMakesItsOwnObjectAndLeavesTheProfileAlone) {
     Profile profile = builtProfile();
     const std::string before = profile.Export();
     const auto first = profile.GenerateHelx7100StreamSettings();

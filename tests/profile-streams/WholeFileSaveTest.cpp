@@ -37,8 +37,7 @@ const char* const kBuiltIn = "MEMORY";
 // Smaller than every document below, so that each write runs out of room.
 constexpr rlim_t kFileSizeLimit = 128;
 
-std::string engineFailure(const std::string& unit, int line, const std::string& path)
-{
+std::string engineFailure(const std::string& unit, int line, const std::string& path) {
     return "In src/velmora/" + unit + " on line " + std::to_string(line) + ": Error: Could not write " + path + ".";
 }
 
@@ -82,8 +81,7 @@ struct Report {
     std::string recorded;
 };
 
-std::string reportOf(const SaveCase& save, const std::string& path)
-{
+std::string reportOf(const SaveCase& save, const std::string& path) {
     const std::size_t before = ErrorHandler::exceptions_.size();
     const std::string error = errorText([&] { save.save(path); });
     const std::string recorded =
@@ -92,8 +90,7 @@ std::string reportOf(const SaveCase& save, const std::string& path)
 }
 
 // Runs the save in a child process whose files may grow to at most kFileSizeLimit bytes.
-Report saveWithLittleRoom(const SaveCase& save, const std::string& path)
-{
+Report saveWithLittleRoom(const SaveCase& save, const std::string& path) {
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -121,8 +118,7 @@ Report saveWithLittleRoom(const SaveCase& save, const std::string& path)
     return {report.substr(0, split), report.substr(split + 1)};
 }
 
-TEST(WholeFileSave, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysSo)
-{
+TEST(WholeFileSave, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysSo) {
     for (const SaveCase& save : kSaves) {
         SCOPED_TRACE(save.name);
         TempFolder temp;
@@ -138,8 +134,7 @@ TEST(WholeFileSave, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysSo)
     }
 }
 
-TEST(WholeFileSave, ASaveOverALongerFileLeavesExactlyTheNewContent)
-{
+TEST(WholeFileSave, ASaveOverALongerFileLeavesExactlyTheNewContent) {
     for (const SaveCase& save : kSaves) {
         SCOPED_TRACE(save.name);
         TempFolder temp;
@@ -156,8 +151,7 @@ TEST(WholeFileSave, ASaveOverALongerFileLeavesExactlyTheNewContent)
     }
 }
 
-TEST(WholeFileSave, ATargetThatCannotBeOpenedIsLeftAlone)
-{
+TEST(WholeFileSave, ATargetThatCannotBeOpenedIsLeftAlone) {
     for (const SaveCase& save : kSaves) {
         SCOPED_TRACE(save.name);
         TempFolder temp;

@@ -15,8 +15,8 @@ namespace {
 
 using namespace Corvane::Helx7100::Native;
 using TestSupport::errorText;
-using TestSupport::recordText;
 using TestSupport::readFile;
+using TestSupport::recordText;
 using TestSupport::TempFolder;
 using TestSupport::writeFile;
 
@@ -322,8 +322,8 @@ TEST(ProfilePllLockWait, LockTimeOfTheDeviceClock) {
         uint16_t lockTime_us;
     };
     const Case cases[] = {
-        {1, 38400, 77},   {1, 38399, 91},  {1, 29999, 91},  {1, 30000, 91},  {1, 50000, 56},   {1, 99999, 56},
-        {1, 100000, 27},  {1, 150000, 20}, {1, 200000, 20}, {1, 245759, 20}, {1, 245760, 17},  {1, 300000, 15},
+        {1, 38400, 77},   {1, 38399, 91},  {1, 29999, 91},  {1, 30000, 91},    {1, 50000, 56},  {1, 99999, 56},
+        {1, 100000, 27},  {1, 150000, 20}, {1, 200000, 20}, {1, 245759, 20},   {1, 245760, 17}, {1, 300000, 15},
         {1, 1000000, 15}, {2, 61440, 56},  {0, 38400, 750}, {0, 1000000, 750}, {0, 0, 750},
     };
     for (const Case& c : cases) {

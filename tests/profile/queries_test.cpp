@@ -42,7 +42,7 @@ TEST(ProfileDatapathModify, EnablesTheHalfBandsFromTheIndexOn) {
         std::vector<int> bytes;
     };
     const Case cases[] = {
-        {0, {1, 1, 1, 1, 1, 0}}, {1, {0, 1, 1, 1, 1, 0}}, {2, {0, 0, 1, 1, 1, 0}}, {3, {0, 0, 0, 1, 1, 0}},
+        {0, {1, 1, 1, 1, 1, 0}}, {1, {0, 1, 1, 1, 1, 0}}, {2, {0, 0, 1, 1, 1, 0}},  {3, {0, 0, 0, 1, 1, 0}},
         {4, {0, 0, 0, 0, 1, 0}}, {5, {0, 0, 0, 0, 0, 0}}, {-1, {0, 0, 0, 0, 0, 0}}, {9, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -149,8 +149,7 @@ TEST_F(ProfileDynamicProfiles, EachEntryRunsAtItsShareOfTheRates) {
         }
     }
     // The profile's own records are not changed.
-    EXPECT_EQ(bytesOf(profile_.rxChannels[0].channelConfig.profile.rxDpProfile.rxWbDecTop),
-              (std::vector<int>(6, 0)));
+    EXPECT_EQ(bytesOf(profile_.rxChannels[0].channelConfig.profile.rxDpProfile.rxWbDecTop), (std::vector<int>(6, 0)));
 }
 
 TEST_F(ProfileDynamicProfiles, SlotsAHostRemovedReadAsZero) {
@@ -263,11 +262,16 @@ TEST(ProfilePllPhaseSyncWait, WaitOfTheDividerAndDeviceClock) {
         uint16_t wait_us;
     };
     const Case cases[] = {
-        {1000000, 2, true, false, 38400, 1555},  {3250000, 2, true, false, 38400, 410},
-        {9000000, 2, true, false, 38400, 410},   {3249999, 2, true, false, 38400, 792},
-        {0, 2, true, false, 38400, 48851},       {25390, 2, true, false, 38400, 48851},
-        {1000000, 2, false, true, 38400, 1555},  {1000000, 2, false, false, 38400, 0},
-        {1000000, 0, true, true, 38400, 0},      {1000000, 1, true, false, 38400, 0},
+        {1000000, 2, true, false, 38400, 1555},
+        {3250000, 2, true, false, 38400, 410},
+        {9000000, 2, true, false, 38400, 410},
+        {3249999, 2, true, false, 38400, 792},
+        {0, 2, true, false, 38400, 48851},
+        {25390, 2, true, false, 38400, 48851},
+        {1000000, 2, false, true, 38400, 1555},
+        {1000000, 2, false, false, 38400, 0},
+        {1000000, 0, true, true, 38400, 0},
+        {1000000, 1, true, false, 38400, 0},
         // Short device clocks give waits past 16 bits (3126464 at 600 kHz), of which the low bits are kept.
         {0, 2, true, false, 600, 46272},
         // No device clock gives no finite wait; the longest stands in.

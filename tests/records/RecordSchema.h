@@ -13,10 +13,10 @@ namespace records_test {
 enum class Kind { U8, U16, U32, I16, I32, Bool, Code, Record };
 
 struct Member {
-  std::string key;
-  Kind kind;
-  std::size_t count;   // 0 for a single value, else the fixed array length
-  std::string record;  // the nested record type of a Record member
+    std::string key;
+    Kind kind;
+    std::size_t count;   // 0 for a single value, else the fixed array length
+    std::string record;  // the nested record type of a Record member
 };
 
 // The members of a record type, by type name (for example "cvn_helx7100_NcoDpConfig").

@@ -45,7 +45,12 @@ TEST(RxChannelConstruction, WritesOnlyTheConstructorFields) {
 }
 
 TEST(RxChannelConstruction, FilterOrderAndHalfBandMux) {
-    struct Case { uint32_t rate; AnalogFilterOrder order; int filterOrder; int hbMux; };
+    struct Case {
+        uint32_t rate;
+        AnalogFilterOrder order;
+        int filterOrder;
+        int hbMux;
+    };
     const Case cases[] = {
         {999999, AnalogFilterOrder_1, 1, 4},
         {1000000, AnalogFilterOrder_2, 2, 2},
@@ -76,7 +81,10 @@ TEST(RxChannelConstruction, SamplingRateLimits) {
 }
 
 TEST(RxChannelConstruction, ChoosesTheChannelFilterOfItsRateAndBandwidth) {
-    struct Case { uint32_t rate, bandwidth; int select; };
+    struct Case {
+        uint32_t rate, bandwidth;
+        int select;
+    };
     for (const Case& c : {Case{48000, 24000, 0}, Case{24000, 12000, 0}, Case{48000, 20000, 23},
                           Case{61440000, 38000000, 7}, Case{936000, 7813, 17}}) {
         Channel channel(c.rate, c.bandwidth);
@@ -116,7 +124,11 @@ TEST(RxChannelSignalType, IqAndFrequencyDeviation) {
 }
 
 TEST(RxChannelSignalType, RefusedTypesChangeNothing) {
-    struct Case { int type; int line; const char* text; };
+    struct Case {
+        int type;
+        int line;
+        const char* text;
+    };
     const Case cases[] = {
         {2, 130, "Rx channel signal type for FM symbols is not supported"},
         {3, 132, "Unrecognized Rx channel signal type"},
@@ -135,7 +147,11 @@ TEST(RxChannelSignalType, RefusedTypesChangeNothing) {
 }
 
 TEST(RxChannelSetters, IntermediateFrequencyTruncatesTowardZero) {
-    struct Case { bool nco; int32_t hz; int32_t khz; };
+    struct Case {
+        bool nco;
+        int32_t hz;
+        int32_t khz;
+    };
     for (const Case& c : {Case{true, 2500, 2}, Case{true, -2500, -2}, Case{false, -1500, -1}, Case{true, 999, 0},
                           Case{false, INT32_MIN, -2147483}}) {
         Channel channel;
@@ -196,7 +212,11 @@ TEST_F(RxChannelSsi, StoresTheInterfaceAndClearsTheRest) {
 }
 
 TEST_F(RxChannelSsi, StrobeMaskAndDataRate) {
-    struct Case { uint32_t interfaceRate; int dataRate; bool mask, ddr; };
+    struct Case {
+        uint32_t interfaceRate;
+        int dataRate;
+        bool mask, ddr;
+    };
     for (const Case& c : {Case{7680000, 0, false, false}, Case{7680001, 1, true, true}, Case{0, 2, false, false},
                           Case{61440000, -1, true, false}}) {
         ASSERT_EQ(configure(c.interfaceRate, c.dataRate), 0);
@@ -217,12 +237,17 @@ TEST_F(RxChannelSsi, RefusedInterfaceStoresNothing) {
 }
 
 TEST(RxChannelPlacement, EveryReceiveSlot) {
-    struct Case { cvn_common_Port port; cvn_common_ChannelNumber channel; uint32_t type; int bank, slot; };
+    struct Case {
+        cvn_common_Port port;
+        cvn_common_ChannelNumber channel;
+        uint32_t type;
+        int bank, slot;
+    };
     const Case cases[] = {
-        {CVN_COMMON_PORT_RX, CVN_COMMON_CH1, 1, 0, 0},     {CVN_COMMON_PORT_RX, CVN_COMMON_CH2, 2, 2, 1},
-        {CVN_COMMON_PORT_ORX, CVN_COMMON_CH1, 16, 1, 2},   {CVN_COMMON_PORT_ORX, CVN_COMMON_CH2, 32, 3, 3},
-        {CVN_COMMON_PORT_ILB, CVN_COMMON_CH1, 64, 1, 4},   {CVN_COMMON_PORT_ILB, CVN_COMMON_CH2, 128, 3, 5},
-        {CVN_COMMON_PORT_ELB, CVN_COMMON_CH1, 256, 1, 6},  {CVN_COMMON_PORT_ELB, CVN_COMMON_CH2, 512, 3, 7},
+        {CVN_COMMON_PORT_RX, CVN_COMMON_CH1, 1, 0, 0},    {CVN_COMMON_PORT_RX, CVN_COMMON_CH2, 2, 2, 1},
+        {CVN_COMMON_PORT_ORX, CVN_COMMON_CH1, 16, 1, 2},  {CVN_COMMON_PORT_ORX, CVN_COMMON_CH2, 32, 3, 3},
+        {CVN_COMMON_PORT_ILB, CVN_COMMON_CH1, 64, 1, 4},  {CVN_COMMON_PORT_ILB, CVN_COMMON_CH2, 128, 3, 5},
+        {CVN_COMMON_PORT_ELB, CVN_COMMON_CH1, 256, 1, 6}, {CVN_COMMON_PORT_ELB, CVN_COMMON_CH2, 512, 3, 7},
     };
     for (const Case& c : cases) {
         Channel channel;
@@ -239,7 +264,9 @@ TEST(RxChannelPlacement, EveryReceiveSlot) {
 }
 
 TEST(RxChannelPlacement, UnknownPortOrChannelLeavesTheChannelUnplaced) {
-    struct Case { int port, channel; };
+    struct Case {
+        int port, channel;
+    };
     for (const Case& c : {Case{1, 1}, Case{1, 2}, Case{5, 1}, Case{-1, 2}, Case{0, 0}, Case{2, 3}}) {
         Channel channel;
         ASSERT_EQ(channel.ChannelType_Set(CVN_COMMON_PORT_ORX, CVN_COMMON_CH2), 0);

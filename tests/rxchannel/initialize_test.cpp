@@ -73,7 +73,11 @@ TEST(RxChannelInitialize, MapsDesignedDataPathsOntoTheDecimators) {
 
 TEST(RxChannelInitialize, AdcClockOfEachAdcRate) {
     const Design d = design(7680000, 4500000);
-    struct Case { int rate; uint32_t adcClk_kHz; uint32_t systemClock; };
+    struct Case {
+        int rate;
+        uint32_t adcClk_kHz;
+        uint32_t systemClock;
+    };
     for (const Case& c : {Case{1, 1105920, kSystemClock}, Case{2, 1474560, kSystemClock},
                           Case{3, 2211840, kSystemClock}, Case{3, 4800000, 400000000}}) {
         Channel channel;
@@ -99,7 +103,10 @@ TEST(RxChannelInitialize, UnknownAdcRateStopsAfterStoringThePath) {
 
 TEST(RxChannelInitialize, PulseShapingFilterOfTheSignalSetup) {
     const Design d = design(48000, 12000);
-    struct Case { int setup; int select; };
+    struct Case {
+        int setup;
+        int select;
+    };
     for (const Case& c : {Case{0, 4}, Case{1, 1}, Case{2, 3}}) {
         Channel channel(48000, 12000);
         channel.SignalType_Set(CVN_HELX7100_RX_SIGNAL_TYPE_FREQ_DEV, RxChannelSignalSetup{c.setup});
@@ -114,10 +121,14 @@ TEST(RxChannelInitialize, PulseShapingFilterOfTheSignalSetup) {
 
 TEST(RxChannelInitialize, UnsupportedSignalSetupsThrow) {
     const Design d = design(7680000, 4500000);
-    struct Case { int setup; int line; const char* text; };
-    for (const Case& c : {Case{3, 502, "P25 pulse shape filter not supported yet."},
-                          Case{4, 507, "Unrecognized Rx signal setup."},
-                          Case{-1, 507, "Unrecognized Rx signal setup."}}) {
+    struct Case {
+        int setup;
+        int line;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{3, 502, "P25 pulse shape filter not supported yet."}, Case{4, 507, "Unrecognized Rx signal setup."},
+          Case{-1, 507, "Unrecognized Rx signal setup."}}) {
         Channel channel;
         channel.SignalTypeFrequencyDeviation_Set(RxChannelSignalSetup{c.setup});
         EXPECT_EQ(errorText([&] { channel.Initialize(170000000, AdcRate_SystemClockX12, kPower, d.path); }),
@@ -132,7 +143,11 @@ TEST(RxChannelInitialize, UnsupportedSignalSetupsThrow) {
 
 TEST(RxChannelInitialize, NarrowBandNcoOnlyForTheMainReceivers) {
     const Design d = design(7680000, 4500000);
-    struct Case { cvn_common_Port port; cvn_common_ChannelNumber number; bool fm, foc, nco; };
+    struct Case {
+        cvn_common_Port port;
+        cvn_common_ChannelNumber number;
+        bool fm, foc, nco;
+    };
     const Case cases[] = {
         {CVN_COMMON_PORT_RX, CVN_COMMON_CH1, false, false, false},
         {CVN_COMMON_PORT_RX, CVN_COMMON_CH1, true, false, true},
@@ -236,7 +251,13 @@ TEST(RxChannelDataPath, SelectorsOutsideTheirStagesAreNotRead) {
 }
 
 TEST(RxChannelAnalogCorner, FixedOrClampedToTheFilterOrder) {
-    struct Case { AnalogFilterOrder order; uint32_t corner; int select; uint32_t result; bool clamped; };
+    struct Case {
+        AnalogFilterOrder order;
+        uint32_t corner;
+        int select;
+        uint32_t result;
+        bool clamped;
+    };
     const Case cases[] = {
         {AnalogFilterOrder_1, 30000, 1, 100000, false}, {AnalogFilterOrder_2, 30000, 1, 70710, false},
         {AnalogFilterOrder_1, 30000, 0, 100000, false}, {AnalogFilterOrder_2, 30000, 2, 28200, true},
@@ -310,13 +331,21 @@ struct Buffers {
         std::fill(std::begin(mag21.coefficients), std::end(mag21.coefficients), -7);
         std::fill(std::begin(mag13.coefficients), std::end(mag13.coefficients), -7);
     }
-    int64_t sum21() const { return std::accumulate(std::begin(mag21.coefficients), std::end(mag21.coefficients), int64_t{0}); }
-    int64_t sum13() const { return std::accumulate(std::begin(mag13.coefficients), std::end(mag13.coefficients), int64_t{0}); }
+    int64_t sum21() const {
+        return std::accumulate(std::begin(mag21.coefficients), std::end(mag21.coefficients), int64_t{0});
+    }
+    int64_t sum13() const {
+        return std::accumulate(std::begin(mag13.coefficients), std::end(mag13.coefficients), int64_t{0});
+    }
 };
 
 TEST(RxChannelCompensation, DesignsThroughTheLibrary) {
     // The three designs a programmable FIR set asks of a receive channel, for both ADC types.
-    struct Case { HbSelect hb; SystemClockDivisor divisor; AnalogFilterBandwidth bandwidth; };
+    struct Case {
+        HbSelect hb;
+        SystemClockDivisor divisor;
+        AnalogFilterBandwidth bandwidth;
+    };
     const Case cases[] = {{HbSelect_1, SystemClockDivisor_0, AnalogFilterBandwidth_Fixed},
                           {HbSelect_2, SystemClockDivisor_0, AnalogFilterBandwidth_Channel},
                           {HbSelect_3, SystemClockDivisor_1, AnalogFilterBandwidth_Channel}};
@@ -359,9 +388,9 @@ TEST(RxChannelCompensation, EveryLibraryWarningIsRecordedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Channel channel = c.initialize ? designedChannel(c.rate, c.bandwidth, CVN_COMMON_PORT_RX,
-                                                               CVN_COMMON_CH1, c.corner_kHz)
-                                             : Channel(c.rate, c.bandwidth);
+        const Channel channel =
+            c.initialize ? designedChannel(c.rate, c.bandwidth, CVN_COMMON_PORT_RX, CVN_COMMON_CH1, c.corner_kHz)
+                         : Channel(c.rate, c.bandwidth);
         Buffers b;
         MessageLog log;
         EXPECT_EQ(channel.MagnitudeCompensation_Design(b.mag21, b.mag13, HbSelect_2, c.divisor, c.bandwidthSelect,
@@ -376,8 +405,8 @@ TEST(RxChannelCompensation, EveryLibraryWarningIsRecordedOnce) {
 }
 
 TEST(RxChannelCompensation, ClampWarningComesBeforeTheDesign) {
-    const Channel channel = designedChannel(7680000, 4500000, CVN_COMMON_PORT_RX, CVN_COMMON_CH1, 30000,
-                                            AnalogFilterOrder_2);
+    const Channel channel =
+        designedChannel(7680000, 4500000, CVN_COMMON_PORT_RX, CVN_COMMON_CH1, 30000, AnalogFilterOrder_2);
     Buffers b;
     MessageLog log;
     EXPECT_EQ(channel.MagnitudeCompensation_Design(b.mag21, b.mag13, HbSelect_2, SystemClockDivisor_0,
@@ -456,8 +485,7 @@ TEST_F(RxChannelResponse, RefusesWhatCannotBeComputed) {
     const Channel channel = designedChannel(7680000, 4500000);
     MessageLog nullLog;
     EXPECT_EQ(channel.FrequencyResponse_Get(nullptr, first, step), -1);
-    EXPECT_EQ(nullLog.lines(),
-              std::vector<std::string>{error(700, "No array for the frequency response was given.")});
+    EXPECT_EQ(nullLog.lines(), std::vector<std::string>{error(700, "No array for the frequency response was given.")});
     EXPECT_EQ(first, -1.0);
 }
 

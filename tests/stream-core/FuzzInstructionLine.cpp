@@ -10,8 +10,7 @@
 using namespace Corvane::Quillet;
 using Corvane::Utilities::Utils;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static const FuzzTables tables;
     const std::string line(reinterpret_cast<const char*>(bytes), size);
     std::unique_ptr<StreamInstruction> assembled;

@@ -10,8 +10,7 @@ using namespace Corvane::Quillet;
 
 namespace {
 
-void check(bool condition)
-{
+void check(bool condition) {
     if (!condition) {
         std::abort();
     }
@@ -19,8 +18,7 @@ void check(bool condition)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const SpiRegsNameToAddress oldNames = {{"KEEP", 1}};
     const SpiRegsAddressToNames oldAddresses = {{1, {"KEEP"}}};
     SpiRegsNameToAddress names = oldNames;

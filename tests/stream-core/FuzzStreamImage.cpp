@@ -11,8 +11,7 @@
 using namespace Corvane::Quillet;
 using Corvane::Utilities::Utils;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static const FuzzTables tables;
     if (size < 2) {
         return 0;

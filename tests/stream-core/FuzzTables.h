@@ -8,8 +8,7 @@ struct FuzzTables {
     Corvane::Quillet::SpiRegsNameToAddress names;
     Corvane::Quillet::SpiRegsAddressToNames addresses;
 
-    FuzzTables()
-    {
+    FuzzTables() {
         for (uint32_t address = 0; address <= 0xFFFF; ++address) {
             const std::string name = "REG_" + Corvane::Utilities::Utils::toStringHex(address, 4, true);
             names.emplace(name, static_cast<uint16_t>(address));

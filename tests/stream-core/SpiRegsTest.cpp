@@ -16,8 +16,7 @@ struct Tables {
     SpiRegsNameToAddress names;
     SpiRegsAddressToNames addresses;
 
-    void load(const std::string& text)
-    {
+    void load(const std::string& text) {
         std::stringstream stream(text);
         SpiRegs::loadSpiRegs(stream, names, addresses);
     }
@@ -25,27 +24,26 @@ struct Tables {
 
 }  // namespace
 
-TEST(SpiRegsLoad, ReadsDefinitionLinesOnly)
-{
+TEST(SpiRegsLoad, ReadsDefinitionLinesOnly) {
     Tables t;
-    t.load("// register map\r\n"
-           "parameter ADDR_SPI_CORE_DMA_REGISTERS_DMA_CONFIG0 = 0010\r\n"
-           "\n"
-           "Parameter CAPITAL = 0020\n"
-           " parameter INDENTED = 0030\n"
-           "parameter\tTABBED = 0040\n"
-           "xparameter PREFIXED = 0050\n"
-           "parameter LAST = 0060 trailing words");
+    t.load(
+        "// register map\r\n"
+        "parameter ADDR_SPI_CORE_DMA_REGISTERS_DMA_CONFIG0 = 0010\r\n"
+        "\n"
+        "Parameter CAPITAL = 0020\n"
+        " parameter INDENTED = 0030\n"
+        "parameter\tTABBED = 0040\n"
+        "xparameter PREFIXED = 0050\n"
+        "parameter LAST = 0060 trailing words");
     EXPECT_EQ(t.names, (SpiRegsNameToAddress{{"ADDR_SPI_CORE_DMA_REGISTERS_DMA_CONFIG0", 0x0010}, {"LAST", 0x0060}}));
     EXPECT_EQ(t.addresses,
-        (SpiRegsAddressToNames{{0x0010, {"ADDR_SPI_CORE_DMA_REGISTERS_DMA_CONFIG0"}}, {0x0060, {"LAST"}}}));
+              (SpiRegsAddressToNames{{0x0010, {"ADDR_SPI_CORE_DMA_REGISTERS_DMA_CONFIG0"}}, {0x0060, {"LAST"}}}));
 }
 
-TEST(SpiRegsLoad, AddressWordsAreHexadecimalCutTo16Bits)
-{
+TEST(SpiRegsLoad, AddressWordsAreHexadecimalCutTo16Bits) {
     const std::vector<std::pair<std::string, uint16_t>> cases = {
-        {"0x1F", 0x001F}, {"0X1f", 0x001F}, {"12345", 0x2345}, {"-1", 0xFFFF}, {"7FFFFFFF", 0xFFFF},
-        {"00AB\r", 0x00AB}, {"12G", 0x0012}};
+        {"0x1F", 0x001F},     {"0X1f", 0x001F},   {"12345", 0x2345}, {"-1", 0xFFFF},
+        {"7FFFFFFF", 0xFFFF}, {"00AB\r", 0x00AB}, {"12G", 0x0012}};
     for (const auto& [word, address] : cases) {
         Tables t;
         t.load("parameter R = " + word + "\n");
@@ -53,8 +51,7 @@ TEST(SpiRegsLoad, AddressWordsAreHexadecimalCutTo16Bits)
     }
 }
 
-TEST(SpiRegsLoad, FailingLineLeavesBothTablesUnchanged)
-{
+TEST(SpiRegsLoad, FailingLineLeavesBothTablesUnchanged) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"parameter B = G1", "invalid stoi argument"},
         {"parameter B = 1FFFFFFFF", "stoi argument out of range"},
@@ -79,8 +76,7 @@ TEST(SpiRegsLoad, FailingLineLeavesBothTablesUnchanged)
     }
 }
 
-TEST(SpiRegsLoad, EmptyTextClearsTheTables)
-{
+TEST(SpiRegsLoad, EmptyTextClearsTheTables) {
     Tables t;
     t.load("parameter OLD = 0001\n");
     t.load("");
@@ -88,8 +84,7 @@ TEST(SpiRegsLoad, EmptyTextClearsTheTables)
     EXPECT_TRUE(t.addresses.empty());
 }
 
-TEST(SpiRegsLoad, FirstDefinitionOfANameWinsAndEveryDefinitionIsListed)
-{
+TEST(SpiRegsLoad, FirstDefinitionOfANameWinsAndEveryDefinitionIsListed) {
     Tables t;
     t.load("parameter TWICE = 0010\nparameter OTHER = 0010\nparameter TWICE = 0020\nparameter TWICE = 0010\n");
     EXPECT_EQ(t.names.at("TWICE"), 0x0010);
@@ -97,30 +92,26 @@ TEST(SpiRegsLoad, FirstDefinitionOfANameWinsAndEveryDefinitionIsListed)
     EXPECT_EQ(t.addresses.at(0x0020), Names{"TWICE"});
 }
 
-TEST(SpiRegsLookup, NameToAddress)
-{
+TEST(SpiRegsLookup, NameToAddress) {
     const SpiRegsNameToAddress names = {{"N", 0x1234}, {"ADD", 0x0042}};
-    const std::vector<std::pair<std::string, uint16_t>> found = {
-        {"N", 0x1234}, {"ADD", 0x0042}, {"1f", 0x001F}, {"0x10", 0x0010}, {"-1", 0xFFFF}, {"12345", 0x2345},
-        {"add", 0x0ADD}};
+    const std::vector<std::pair<std::string, uint16_t>> found = {{"N", 0x1234},    {"ADD", 0x0042}, {"1f", 0x001F},
+                                                                 {"0x10", 0x0010}, {"-1", 0xFFFF},  {"12345", 0x2345},
+                                                                 {"add", 0x0ADD}};
     for (const auto& [name, address] : found) {
         EXPECT_EQ(SpiRegs::getSpiRegAddr(names, name), address) << name;
     }
     // A token is an address only when it is wholly a hexadecimal number.
     for (const std::string name : {"n", "XYZ", "ADDR_NONE", "0x", "", "1F ", "FFFFFFFFF"}) {
         EXPECT_EQ(errorText([&] { SpiRegs::getSpiRegAddr(names, name); }),
-            "SPI Register name " + name + " was not found in SPI Address look up table");
+                  "SPI Register name " + name + " was not found in SPI Address look up table");
         EXPECT_THROW(SpiRegs::getSpiRegAddr(names, name), std::invalid_argument);
     }
 }
 
-TEST(SpiRegsLookup, AddressToNameChoosesBySlice)
-{
+TEST(SpiRegsLookup, AddressToNameChoosesBySlice) {
     const SpiRegsAddressToNames addresses = {
-        {0x0001, {"A_TX_1", "A_RX_1", "A_1"}},
-        {0x0002, {"A_TX_1", "A_1"}},
-        {0x0003, {"A_TX_1", "A_ORX_1"}},
-        {0x0004, {"ONLY_TX_NAME"}},
+        {0x0001, {"A_TX_1", "A_RX_1", "A_1"}}, {0x0002, {"A_TX_1", "A_1"}},
+        {0x0003, {"A_TX_1", "A_ORX_1"}},       {0x0004, {"ONLY_TX_NAME"}},
         {0x0005, {"B_CORE_1", "B_1", "B_2"}},
     };
     struct Case {
@@ -129,16 +120,16 @@ TEST(SpiRegsLookup, AddressToNameChoosesBySlice)
         std::string name;
     };
     const std::vector<Case> cases = {
-        {0x0001, "_RX_", "A_RX_1"}, {0x0001, "_CORE_", "A_RX_1"}, {0x0001, "_TX_", "A_TX_1"},
-        {0x0002, "_CORE_", "A_1"}, {0x0002, "_RX_", "A_1"}, {0x0003, "_TX_", "A_TX_1"},
+        {0x0001, "_RX_", "A_RX_1"},       {0x0001, "_CORE_", "A_RX_1"},   {0x0001, "_TX_", "A_TX_1"},
+        {0x0002, "_CORE_", "A_1"},        {0x0002, "_RX_", "A_1"},        {0x0003, "_TX_", "A_TX_1"},
         {0x0004, "_RX_", "ONLY_TX_NAME"}, {0x0005, "_CORE_", "B_CORE_1"}, {0x0005, "_TX_", "B_1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpiRegs::getSpiRegName(addresses, c.address, c.slice), c.name) << c.address << c.slice;
     }
     EXPECT_EQ(errorText([&] { SpiRegs::getSpiRegName(addresses, 0x0003, "_CORE_"); }),
-        "SPI address 0x3 cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
+              "SPI address 0x3 cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
     EXPECT_EQ(errorText([&] { SpiRegs::getSpiRegName(addresses, 0x000A, "_CORE_"); }),
-        "SPI address 0xA not found in SPI Reg Dictionary");
+              "SPI address 0xA not found in SPI Reg Dictionary");
     EXPECT_THROW(SpiRegs::getSpiRegName(addresses, 0xBEEF, "_TX_"), std::invalid_argument);
 }

@@ -21,8 +21,7 @@ struct Image {
     uint32_t dataIndex;
 };
 
-Image imageOf(const StreamContainer& stream, const Bytes& prefix = {})
-{
+Image imageOf(const StreamContainer& stream, const Bytes& prefix = {}) {
     Image image{prefix, static_cast<uint32_t>(prefix.size()), 0};
     const Bytes code = stream.instructionMem();
     const Bytes data = stream.dataMem();
@@ -32,15 +31,13 @@ Image imageOf(const StreamContainer& stream, const Bytes& prefix = {})
     return image;
 }
 
-StreamContainer disassembled(const Image& image, uint8_t streamId = 1)
-{
+StreamContainer disassembled(const Image& image, uint8_t streamId = 1) {
     StreamContainer stream;
     stream.disassemble(kAddresses, streamId, image.bytes, image.instrIndex, image.dataIndex, "_CORE_");
     return stream;
 }
 
-Lines texts(const StreamContainer& stream)
-{
+Lines texts(const StreamContainer& stream) {
     Lines result;
     for (const auto& instruction : stream.instructions()) {
         result.push_back(instruction->instructionString());
@@ -50,8 +47,7 @@ Lines texts(const StreamContainer& stream)
 
 }  // namespace
 
-TEST(StreamContainerAssemble, MemoriesArePaddedToWords)
-{
+TEST(StreamContainerAssemble, MemoriesArePaddedToWords) {
     const Lines lines = {"STREAM 5", "LD R1 10", "RETURN"};
     const StreamContainer stream(kNames, lines);
     EXPECT_EQ(stream.streamId(), 5);
@@ -72,29 +68,26 @@ TEST(StreamContainerAssemble, MemoriesArePaddedToWords)
     EXPECT_EQ(StreamContainer(kNames, Lines{"STREAM 2A"}).toString(), "STREAM 2A\n\n");
 }
 
-TEST(StreamContainerAssemble, InstructionErrorsPassUnchanged)
-{
-    EXPECT_EQ(errorText([] { StreamContainer(kNames, Lines{"STREAM 1", "JUMP 3", "RETURN"}); }),
-        "Failed to parse instruction: JUMP 3");
+TEST(StreamContainerAssemble, InstructionErrorsPassUnchanged) {
+    EXPECT_EQ(errorText([] {
+                  StreamContainer(kNames, Lines{"STREAM 1", "JUMP 3", "RETURN"});
+              }),
+              "Failed to parse instruction: JUMP 3");
 }
 
 struct LoopCase {
     std::string name;
     Lines lines;
     Bytes instructionMem;
-    Bytes dataMem;            // as assembled, replicas included
-    Bytes disassembledData;   // operand bytes once each
+    Bytes dataMem;           // as assembled, replicas included
+    Bytes disassembledData;  // operand bytes once each
 };
 
-void PrintTo(const LoopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamLoops : public ::testing::TestWithParam<LoopCase> {};
 
-TEST_P(StreamLoops, ReplicasAreWrittenAndSkipped)
-{
+TEST_P(StreamLoops, ReplicasAreWrittenAndSkipped) {
     const LoopCase& c = GetParam();
     const StreamContainer stream(kNames, c.lines);
     EXPECT_EQ(stream.instructionMem(), c.instructionMem);
@@ -116,34 +109,48 @@ TEST_P(StreamLoops, ReplicasAreWrittenAndSkipped)
     EXPECT_EQ(reassembled.dataMem(), c.dataMem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StreamLoops,
+INSTANTIATE_TEST_SUITE_P(
+    Table, StreamLoops,
     ::testing::Values(
-        LoopCase{"OneLoop", {"STREAM 1", "LDLC 2", "WR 0010 AA", "LOOP R0", "RETURN"}, {0xC3, 0xC0, 0xB0, 0xC6},
-            {0x02, 0x00, 0x10, 0x00, 0xAA, 0x10, 0x00, 0xAA, 0x10, 0x00, 0xAA, 0x00},
-            {0x02, 0x00, 0x10, 0x00, 0xAA, 0x00, 0x00, 0x00}},
-        LoopCase{"LowerCaseKeywords", {"stream 1", "ldlc 1", "wait 5", "loopi 1", "return"}, {0xC3, 0xCD, 0xB9, 0xC6},
-            {0x01, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00}, {0x01, 0x00, 0x05, 0x00}},
-        LoopCase{"IndentedLines", {"  STREAM 1", "\tLDLC 1", " WAIT 5", "\t LOOP R0", "RETURN"},
-            {0xC3, 0xCD, 0xB0, 0xC6}, {0x01, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00}, {0x01, 0x00, 0x05, 0x00}},
-        LoopCase{"CountZero", {"STREAM 1", "LDLC 0", "WAIT 5", "LOOP R1", "RETURN"}, {0xC3, 0xCD, 0xB1, 0xC6},
-            {0x00, 0x00, 0x05, 0x00}, {0x00, 0x00, 0x05, 0x00}},
-        LoopCase{"EmptyBody", {"STREAM 1", "LDLC 3", "LOOP R1", "WAIT 5", "RETURN"}, {0xC3, 0xB1, 0xCD, 0xC6},
-            {0x03, 0x00, 0x05, 0x00}, {0x03, 0x00, 0x05, 0x00}},
+        LoopCase{"OneLoop",
+                 {"STREAM 1", "LDLC 2", "WR 0010 AA", "LOOP R0", "RETURN"},
+                 {0xC3, 0xC0, 0xB0, 0xC6},
+                 {0x02, 0x00, 0x10, 0x00, 0xAA, 0x10, 0x00, 0xAA, 0x10, 0x00, 0xAA, 0x00},
+                 {0x02, 0x00, 0x10, 0x00, 0xAA, 0x00, 0x00, 0x00}},
+        LoopCase{"LowerCaseKeywords",
+                 {"stream 1", "ldlc 1", "wait 5", "loopi 1", "return"},
+                 {0xC3, 0xCD, 0xB9, 0xC6},
+                 {0x01, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00},
+                 {0x01, 0x00, 0x05, 0x00}},
+        LoopCase{"IndentedLines",
+                 {"  STREAM 1", "\tLDLC 1", " WAIT 5", "\t LOOP R0", "RETURN"},
+                 {0xC3, 0xCD, 0xB0, 0xC6},
+                 {0x01, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00},
+                 {0x01, 0x00, 0x05, 0x00}},
+        LoopCase{"CountZero",
+                 {"STREAM 1", "LDLC 0", "WAIT 5", "LOOP R1", "RETURN"},
+                 {0xC3, 0xCD, 0xB1, 0xC6},
+                 {0x00, 0x00, 0x05, 0x00},
+                 {0x00, 0x00, 0x05, 0x00}},
+        LoopCase{"EmptyBody",
+                 {"STREAM 1", "LDLC 3", "LOOP R1", "WAIT 5", "RETURN"},
+                 {0xC3, 0xB1, 0xCD, 0xC6},
+                 {0x03, 0x00, 0x05, 0x00},
+                 {0x03, 0x00, 0x05, 0x00}},
         // The second loop instruction repeats the first body once more.
         LoopCase{"TwoLoopsAfterOneCount",
-            {"STREAM 1", "LDLC 2", "INTERRUPT 7", "LOOP R0", "SEMUNLOCK 9", "LOOP R0", "WAIT 1", "RETURN"},
-            {0xC3, 0xCF, 0xB0, 0xD1, 0xB0, 0xCD, 0xC6, 0x00},
-            {0x02, 0x00, 0x07, 0x07, 0x07, 0x09, 0x07, 0x07, 0x01, 0x00, 0x00, 0x00},
-            {0x02, 0x00, 0x07, 0x09, 0x01, 0x00, 0x00, 0x00}},
+                 {"STREAM 1", "LDLC 2", "INTERRUPT 7", "LOOP R0", "SEMUNLOCK 9", "LOOP R0", "WAIT 1", "RETURN"},
+                 {0xC3, 0xCF, 0xB0, 0xD1, 0xB0, 0xCD, 0xC6, 0x00},
+                 {0x02, 0x00, 0x07, 0x07, 0x07, 0x09, 0x07, 0x07, 0x01, 0x00, 0x00, 0x00},
+                 {0x02, 0x00, 0x07, 0x09, 0x01, 0x00, 0x00, 0x00}},
         LoopCase{"TwoCounts",
-            {"STREAM 1", "LDLC 1", "INTERRUPT 7", "LOOP R0", "LDLC 2", "SEMUNLOCK 9", "LOOPI 0", "RETURN"},
-            {0xC3, 0xCF, 0xB0, 0xC3, 0xD1, 0xB8, 0xC6, 0x00},
-            {0x01, 0x00, 0x07, 0x07, 0x02, 0x00, 0x09, 0x09, 0x09, 0x00, 0x00, 0x00},
-            {0x01, 0x00, 0x07, 0x02, 0x00, 0x09, 0x00, 0x00}}),
+                 {"STREAM 1", "LDLC 1", "INTERRUPT 7", "LOOP R0", "LDLC 2", "SEMUNLOCK 9", "LOOPI 0", "RETURN"},
+                 {0xC3, 0xCF, 0xB0, 0xC3, 0xD1, 0xB8, 0xC6, 0x00},
+                 {0x01, 0x00, 0x07, 0x07, 0x02, 0x00, 0x09, 0x09, 0x09, 0x00, 0x00, 0x00},
+                 {0x01, 0x00, 0x07, 0x02, 0x00, 0x09, 0x00, 0x00}}),
     [](const ::testing::TestParamInfo<LoopCase>& param) { return param.param.name; });
 
-TEST(StreamLoopRecord, CountsEveryScanAndSizesFromTheLatest)
-{
+TEST(StreamLoopRecord, CountsEveryScanAndSizesFromTheLatest) {
     const Lines lines = {"STREAM 1", "LDLC 2", "INTERRUPT 7", "WAIT 3", "LOOP R0", "LOOP R1", "RETURN"};
     const StreamContainer stream(kNames, lines);
     // LDLC, INTERRUPT and WAIT once, the 3-byte body twice for each loop instruction, then padding.
@@ -161,8 +168,7 @@ TEST(StreamLoopRecord, CountsEveryScanAndSizesFromTheLatest)
     EXPECT_EQ(loop.numDataBytes(), 1);
 }
 
-TEST(StreamLoopRecord, BodyWithoutLoopInstructionFails)
-{
+TEST(StreamLoopRecord, BodyWithoutLoopInstructionFails) {
     StreamContainer stream(kNames, Lines{"STREAM 1", "LDLC 2", "WR 0010 AA", "RETURN"});
     LoopInfo loop(2, 1);
     const std::string text = "Error: Reached last instruction with LDLC but no LOOP or LOOPI command";
@@ -171,16 +177,14 @@ TEST(StreamLoopRecord, BodyWithoutLoopInstructionFails)
     EXPECT_EQ(stream.dataMem().size(), 8u);
 }
 
-TEST(StreamLoopRecord, LoopWithoutCountIsRejected)
-{
+TEST(StreamLoopRecord, LoopWithoutCountIsRejected) {
     const Lines lines = {"STREAM 1", "WAIT 1", "LOOPI 1", "RETURN"};
     EXPECT_THROW(StreamContainer(kNames, lines), std::invalid_argument);
     const Image image{{0xCD, 0xB9, 0xC6, 0x00, 0x01, 0x00}, 0, 4};
     EXPECT_THROW(disassembled(image), std::invalid_argument);
 }
 
-TEST(StreamLoopRecord, DataMemoryCannotGrowPast64KiB)
-{
+TEST(StreamLoopRecord, DataMemoryCannotGrowPast64KiB) {
     // 2 + 3 + 3 * 0x5553 = 65534 bytes fit; one more replica does not.
     const StreamContainer fits(kNames, Lines{"STREAM 1", "LDLC 5553", "WR 0010 AA", "LOOP R0", "RETURN"});
     EXPECT_EQ(fits.dataMem().size(), 65536u);
@@ -189,7 +193,7 @@ TEST(StreamLoopRecord, DataMemoryCannotGrowPast64KiB)
     for (const std::string count : {"5554", "FFFF"}) {
         const Lines lines = {"STREAM 1", "LDLC " + count, "WR 0010 AA", "LOOP R0", "LOOP R0", "RETURN"};
         EXPECT_EQ(errorText([&] { StreamContainer(kNames, lines); }),
-            "Stream image size is too small to fit all streams in ARM memory");
+                  "Stream image size is too small to fit all streams in ARM memory");
         EXPECT_THROW(StreamContainer(kNames, lines), std::out_of_range);
     }
     StreamContainer stream;
@@ -198,8 +202,7 @@ TEST(StreamLoopRecord, DataMemoryCannotGrowPast64KiB)
     EXPECT_EQ(stream.dataMem().size(), 65535u);
 }
 
-TEST(StreamContainerDisassemble, StopsAtReturnOrAtTheData)
-{
+TEST(StreamContainerDisassemble, StopsAtReturnOrAtTheData) {
     // No RETURN: decoding ends where the operand bytes begin.
     const Image noReturn{{0xCD, 0x59, 0xCD, 0x01, 0x00, 0x02, 0x00}, 0, 3};
     EXPECT_EQ(texts(disassembled(noReturn)), (Lines{"WAIT 01", "INC R1", "WAIT 02"}));
@@ -211,8 +214,7 @@ TEST(StreamContainerDisassemble, StopsAtReturnOrAtTheData)
     EXPECT_TRUE(stream.dataMem().empty());
 }
 
-TEST(StreamContainerDisassemble, TruncatedImagesFail)
-{
+TEST(StreamContainerDisassemble, TruncatedImagesFail) {
     const StreamContainer stream(kNames, Lines{"STREAM 1", "LDLC 2", "WR 0010 AA", "LOOP R0", "RETURN"});
     Image image = imageOf(stream);
     // The replicas are cut: the loop skip would pass the end of the image.

@@ -37,8 +37,7 @@ struct Decoding {
 };
 
 // Decodes `bytes` placed in an image away from its start, checking the cursor.
-std::string decode(const Bytes& bytes, const SpiRegsAddressToNames& addresses = kAddresses)
-{
+std::string decode(const Bytes& bytes, const SpiRegsAddressToNames& addresses = kAddresses) {
     Bytes image(bytes.size() + 3, 0xEE);
     image[2] = bytes.front();
     std::copy(bytes.begin() + 1, bytes.end(), image.begin() + 4);
@@ -53,8 +52,7 @@ std::string decode(const Bytes& bytes, const SpiRegsAddressToNames& addresses = 
 
 }  // namespace
 
-TEST(StreamInstructionAssemble, EveryMnemonicAndSourceForm)
-{
+TEST(StreamInstructionAssemble, EveryMnemonicAndSourceForm) {
     const std::vector<Encoding> cases = {
         {"wr N 01", 0xC0, {0x34, 0x12, 0x01}},
         {"WR 0010 AA", 0xC0, {0x10, 0x00, 0xAA}},
@@ -125,8 +123,7 @@ TEST(StreamInstructionAssemble, EveryMnemonicAndSourceForm)
     }
 }
 
-TEST(StreamInstructionAssemble, StreamLineSetsOnlyTheStreamId)
-{
+TEST(StreamInstructionAssemble, StreamLineSetsOnlyTheStreamId) {
     const StreamInstruction instruction(kNames, "STREAM 13D");
     EXPECT_EQ(instruction.streamId(), 0x3D);
     EXPECT_EQ(instruction.opCode(), 0);
@@ -134,8 +131,7 @@ TEST(StreamInstructionAssemble, StreamLineSetsOnlyTheStreamId)
     EXPECT_EQ(instruction.instructionString(), "STREAM 13D");
 }
 
-TEST(StreamInstructionAssemble, Failures)
-{
+TEST(StreamInstructionAssemble, Failures) {
     struct Failure {
         std::string line;
         std::string text;
@@ -199,8 +195,7 @@ TEST(StreamInstructionAssemble, Failures)
     }
 }
 
-TEST(StreamInstructionDisassemble, CanonicalTexts)
-{
+TEST(StreamInstructionDisassemble, CanonicalTexts) {
     const std::vector<Decoding> cases = {
         {{0xC0, 0x34, 0x12, 0x0B}, "WR N 0B"},
         {{0x43, 0x05}, "WRD R3 5"},
@@ -250,8 +245,7 @@ TEST(StreamInstructionDisassemble, CanonicalTexts)
     }
 }
 
-TEST(StreamInstructionDisassemble, EveryOpcodeRoundTripsThroughItsText)
-{
+TEST(StreamInstructionDisassemble, EveryOpcodeRoundTripsThroughItsText) {
     const SpiRegsAddressToNames addresses = {{0x1234, {"N"}}};
     const SpiRegsNameToAddress names = {{"N", 0x1234}};
     std::set<unsigned> undefined;
@@ -271,7 +265,7 @@ TEST(StreamInstructionDisassemble, EveryOpcodeRoundTripsThroughItsText)
         } catch (const std::invalid_argument& e) {
             undefined.insert(op);
             EXPECT_EQ(std::string(e.what()),
-                "Cannot disasemble: unknown opcode: 0x" + Corvane::Utilities::Utils::toStringHex(op, 0, true));
+                      "Cannot disasemble: unknown opcode: 0x" + Corvane::Utilities::Utils::toStringHex(op, 0, true));
             EXPECT_EQ(cursor, 1u);
         }
     }
@@ -282,8 +276,7 @@ TEST(StreamInstructionDisassemble, EveryOpcodeRoundTripsThroughItsText)
     EXPECT_EQ(undefined, expected);
 }
 
-TEST(StreamInstructionDisassemble, NeverReadsPastTheImage)
-{
+TEST(StreamInstructionDisassemble, NeverReadsPastTheImage) {
     const Bytes image = {0xC9, 0x34, 0x12, 0x78};
     uint32_t cursor = 1;
     EXPECT_THROW(StreamInstruction(kAddresses, image, 0, cursor, "_CORE_"), std::invalid_argument);
@@ -297,13 +290,16 @@ TEST(StreamInstructionDisassemble, NeverReadsPastTheImage)
     EXPECT_THROW(StreamInstruction(kAddresses, image, 0, cursor, "_CORE_"), std::invalid_argument);
 }
 
-TEST(StreamInstructionDisassemble, RegisterNameErrorsPassThrough)
-{
+TEST(StreamInstructionDisassemble, RegisterNameErrorsPassThrough) {
     uint32_t cursor = 1;
-    EXPECT_EQ(errorText([&] { StreamInstruction(kAddresses, {0xC0, 0x99, 0x99, 0x00}, 0, cursor, "_CORE_"); }),
-        "SPI address 0x9999 not found in SPI Reg Dictionary");
+    EXPECT_EQ(errorText([&] {
+                  StreamInstruction(kAddresses, {0xC0, 0x99, 0x99, 0x00}, 0, cursor, "_CORE_");
+              }),
+              "SPI address 0x9999 not found in SPI Reg Dictionary");
     const SpiRegsAddressToNames sliced = {{0x0010, {"X_TX_0010", "X_ORX_0010"}}};
-    EXPECT_EQ(errorText([&] { StreamInstruction(sliced, {0x48, 0x10, 0x00}, 0, cursor, "_CORE_"); }),
-        "SPI address 0x10 cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
+    EXPECT_EQ(errorText([&] {
+                  StreamInstruction(sliced, {0x48, 0x10, 0x00}, 0, cursor, "_CORE_");
+              }),
+              "SPI address 0x10 cannot be mapped to a slice. Incorrect or missing slice ID in reg name.");
     EXPECT_EQ(cursor, 1u);
 }

@@ -18,12 +18,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using TestSupport::errorText;
 using Corvane::Utilities::Utils;
+using TestSupport::errorText;
 using Strings = std::vector<std::string>;
 
-TEST(UtilsText, SplitKeepsEveryPiece)
-{
+TEST(UtilsText, SplitKeepsEveryPiece) {
     EXPECT_EQ(Utils::split("", "#"), Strings{""});
     EXPECT_EQ(Utils::split("a#", "#"), (Strings{"a", ""}));
     EXPECT_EQ(Utils::split("#", "#"), (Strings{"", ""}));
@@ -33,8 +32,7 @@ TEST(UtilsText, SplitKeepsEveryPiece)
     EXPECT_EQ(Utils::split("abc", ""), Strings{"abc"});
 }
 
-TEST(UtilsText, SplitMultipleGivesOnlyRuns)
-{
+TEST(UtilsText, SplitMultipleGivesOnlyRuns) {
     EXPECT_EQ(Utils::splitMultiple("  WR \t ADDR\t\t01  ", " \t"), (Strings{"WR", "ADDR", "01"}));
     EXPECT_EQ(Utils::splitMultiple("", " \t"), Strings{});
     EXPECT_EQ(Utils::splitMultiple(" \t \r\n", " \t"), Strings{});
@@ -44,8 +42,7 @@ TEST(UtilsText, SplitMultipleGivesOnlyRuns)
     EXPECT_EQ(Utils::splitMultiple("abc", "a-c"), (Strings{"b"}));
 }
 
-TEST(UtilsText, TrimStripsOnlyTheEnds)
-{
+TEST(UtilsText, TrimStripsOnlyTheEnds) {
     EXPECT_EQ(std::string(Utils::kBlanks), " \t\n\r\v\f");
     EXPECT_EQ(Utils::trim(" \t\r\n\v\f", Utils::kBlanks), "");
     EXPECT_EQ(Utils::trim("  a b\t\r\n", Utils::kBlanks), "a b");
@@ -55,14 +52,12 @@ TEST(UtilsText, TrimStripsOnlyTheEnds)
     EXPECT_EQ(Utils::trimEnd("xx", "x"), "");
 }
 
-TEST(UtilsText, CaseMappingTouchesOnlyAsciiLetters)
-{
+TEST(UtilsText, CaseMappingTouchesOnlyAsciiLetters) {
     EXPECT_EQ(Utils::toLower("AbZ09_\xC4"), "abz09_\xC4");
     EXPECT_EQ(Utils::toUpper("abz09_\xE4"), "ABZ09_\xE4");
 }
 
-TEST(UtilsText, ToStringHex)
-{
+TEST(UtilsText, ToStringHex) {
     EXPECT_EQ(Utils::toStringHex(0, 0, true), "0");
     EXPECT_EQ(Utils::toStringHex(255, 0, true), "FF");
     EXPECT_EQ(Utils::toStringHex(10, 2, true), "0A");
@@ -72,8 +67,7 @@ TEST(UtilsText, ToStringHex)
     EXPECT_EQ(Utils::toStringHex(1, 5, true), "00001");
 }
 
-TEST(UtilsText, StartsAndEndsWith)
-{
+TEST(UtilsText, StartsAndEndsWith) {
     EXPECT_FALSE(Utils::startsWith("st", "stream", false));
     EXPECT_TRUE(Utils::startsWith("STREAM 5", "stream", false));
     EXPECT_FALSE(Utils::startsWith("STREAM 5", "stream", true));
@@ -85,8 +79,7 @@ TEST(UtilsText, StartsAndEndsWith)
     EXPECT_TRUE(Utils::endsWith("n", ""));
 }
 
-TEST(UtilsText, ReplaceNeverRescansInsertedText)
-{
+TEST(UtilsText, ReplaceNeverRescansInsertedText) {
     std::string text = "a-b-c";
     EXPECT_EQ(Utils::replace(text, "-", "--"), "a--b--c");
     EXPECT_EQ(text, "a--b--c");
@@ -99,8 +92,7 @@ TEST(UtilsText, ReplaceNeverRescansInsertedText)
     EXPECT_EQ(Utils::replace(shrink, "aa", "a"), "aa");
 }
 
-TEST(UtilsText, CompareNaturalAndVersions)
-{
+TEST(UtilsText, CompareNaturalAndVersions) {
     EXPECT_TRUE(Utils::compareNatural("a2", "a10"));
     EXPECT_FALSE(Utils::compareNatural("a10", "a2"));
     EXPECT_TRUE(Utils::compareNatural("abc", "abc"));
@@ -121,8 +113,7 @@ TEST(UtilsText, CompareNaturalAndVersions)
     EXPECT_LT(Utils::compareVersions("1.0", "1.1"), 0);
 }
 
-TEST(UtilsText, AverageAndSafeStod)
-{
+TEST(UtilsText, AverageAndSafeStod) {
     const double values[] = {1.0, 2.0, 6.0};
     EXPECT_DOUBLE_EQ(Utils::average(values, 3), 3.0);
     EXPECT_TRUE(std::isnan(Utils::average(values, 0)));
@@ -140,22 +131,35 @@ struct Conversion {
     std::string error;
 };
 
-TEST(UtilsConversion, StoiReadsLikeTheStandardConversion)
-{
-    const std::vector<Conversion> cases = {Conversion{"FFFF", 16, 0xFFFF, 4, ""}, Conversion{"0x1F", 16, 0x1F, 4, ""},
-        Conversion{"0X1f", 16, 0x1F, 4, ""}, Conversion{"  -1", 16, -1, 4, ""}, Conversion{"+3D", 16, 0x3D, 3, ""},
-        Conversion{"0010\r", 16, 0x10, 4, ""}, Conversion{"ADDR_NONE", 16, 0xADD, 3, ""},
-        Conversion{"0x", 16, 0, 1, ""}, Conversion{"0xg", 16, 0, 1, ""}, Conversion{"7FFFFFFF", 16, INT32_MAX, 8, ""},
-        Conversion{"-80000000", 16, INT32_MIN, 9, ""}, Conversion{"12x", 10, 12, 2, ""},
-        Conversion{"0x10", 0, 16, 4, ""}, Conversion{"010", 0, 8, 3, ""}, Conversion{"09", 0, 0, 1, ""},
-        Conversion{"42", 0, 42, 2, ""}, Conversion{"2147483647", 10, INT32_MAX, 10, ""},
+TEST(UtilsConversion, StoiReadsLikeTheStandardConversion) {
+    const std::vector<Conversion> cases = {
+        Conversion{"FFFF", 16, 0xFFFF, 4, ""},
+        Conversion{"0x1F", 16, 0x1F, 4, ""},
+        Conversion{"0X1f", 16, 0x1F, 4, ""},
+        Conversion{"  -1", 16, -1, 4, ""},
+        Conversion{"+3D", 16, 0x3D, 3, ""},
+        Conversion{"0010\r", 16, 0x10, 4, ""},
+        Conversion{"ADDR_NONE", 16, 0xADD, 3, ""},
+        Conversion{"0x", 16, 0, 1, ""},
+        Conversion{"0xg", 16, 0, 1, ""},
+        Conversion{"7FFFFFFF", 16, INT32_MAX, 8, ""},
+        Conversion{"-80000000", 16, INT32_MIN, 9, ""},
+        Conversion{"12x", 10, 12, 2, ""},
+        Conversion{"0x10", 0, 16, 4, ""},
+        Conversion{"010", 0, 8, 3, ""},
+        Conversion{"09", 0, 0, 1, ""},
+        Conversion{"42", 0, 42, 2, ""},
+        Conversion{"2147483647", 10, INT32_MAX, 10, ""},
         Conversion{"80000000", 16, 0, 0, "stoi argument out of range"},
         Conversion{"-80000001", 16, 0, 0, "stoi argument out of range"},
         Conversion{"FFFFFFFFFFFFFFFFFFFFFFFF", 16, 0, 0, "stoi argument out of range"},
         Conversion{"2147483648", 10, 0, 0, "stoi argument out of range"},
-        Conversion{"G1", 16, 0, 0, "invalid stoi argument"}, Conversion{"", 16, 0, 0, "invalid stoi argument"},
-        Conversion{"=", 16, 0, 0, "invalid stoi argument"}, Conversion{"- 1", 10, 0, 0, "invalid stoi argument"},
-        Conversion{"x1", 16, 0, 0, "invalid stoi argument"}, Conversion{"-", 10, 0, 0, "invalid stoi argument"}};
+        Conversion{"G1", 16, 0, 0, "invalid stoi argument"},
+        Conversion{"", 16, 0, 0, "invalid stoi argument"},
+        Conversion{"=", 16, 0, 0, "invalid stoi argument"},
+        Conversion{"- 1", 10, 0, 0, "invalid stoi argument"},
+        Conversion{"x1", 16, 0, 0, "invalid stoi argument"},
+        Conversion{"-", 10, 0, 0, "invalid stoi argument"}};
     for (const Conversion& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\" base " + std::to_string(c.base));
         std::size_t pos = 99;
@@ -169,8 +173,7 @@ TEST(UtilsConversion, StoiReadsLikeTheStandardConversion)
     }
 }
 
-TEST(UtilsConversion, StoulUsesThe32BitUnsignedRange)
-{
+TEST(UtilsConversion, StoulUsesThe32BitUnsignedRange) {
     std::size_t pos = 0;
     EXPECT_EQ(Utils::stoul("4294967295", &pos), UINT32_MAX);
     EXPECT_EQ(pos, 10u);
@@ -184,8 +187,7 @@ TEST(UtilsConversion, StoulUsesThe32BitUnsignedRange)
     EXPECT_THROW(Utils::stoul(""), std::invalid_argument);
 }
 
-TEST(UtilsConversion, MapAtFailsWithTheCheckedLookupText)
-{
+TEST(UtilsConversion, MapAtFailsWithTheCheckedLookupText) {
     std::map<std::string, int> table{{"main", 1}};
     EXPECT_EQ(Utils::mapAt(table, "main"), 1);
     Utils::mapAt(table, "main") = 2;
@@ -196,16 +198,14 @@ TEST(UtilsConversion, MapAtFailsWithTheCheckedLookupText)
     EXPECT_THROW(Utils::mapAt(table, "tx1"), std::out_of_range);
 }
 
-TEST(UtilsPath, CombinePathsSkipsEmptyParts)
-{
+TEST(UtilsPath, CombinePathsSkipsEmptyParts) {
     EXPECT_EQ(Utils::combinePaths({"out", "", "helx7100", ""}), "out\\helx7100");
     EXPECT_EQ(Utils::combinePaths({}), "");
     EXPECT_EQ(Utils::combinePaths({"", ""}), "");
     EXPECT_EQ(Utils::combinePaths({"a/", "b/c"}), "a/\\b/c");
 }
 
-TEST(UtilsPath, GetDirectoryName)
-{
+TEST(UtilsPath, GetDirectoryName) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"stream_image.bin", ""},
         {"C:\\work\\asm\\file.txt", "C:/work/asm"},
@@ -230,8 +230,7 @@ TEST(UtilsPath, GetDirectoryName)
 class UtilsFiles : public ::testing::Test {
 protected:
     // A path below the test's folder in the system's own form: parts joined by backslashes.
-    std::string joined(std::vector<std::string> parts) const
-    {
+    std::string joined(std::vector<std::string> parts) const {
         parts.insert(parts.begin(), folder_.path().string());
         return Utils::combinePaths(parts);
     }
@@ -240,8 +239,7 @@ protected:
     const std::filesystem::path& root_ = folder_.path();
 };
 
-TEST_F(UtilsFiles, CreateAndTestFoldersThroughJoinedPaths)
-{
+TEST_F(UtilsFiles, CreateAndTestFoldersThroughJoinedPaths) {
     const std::string nested = joined({"a", "b", "c"});
     EXPECT_FALSE(Utils::directoryExists(nested));
     Utils::createDirectory(nested);
@@ -256,8 +254,7 @@ TEST_F(UtilsFiles, CreateAndTestFoldersThroughJoinedPaths)
     EXPECT_FALSE(Utils::directoryExists(joined({"missing", "deeper"})));
 }
 
-TEST_F(UtilsFiles, CreateDirectoryFailuresAreFileSystemErrors)
-{
+TEST_F(UtilsFiles, CreateDirectoryFailuresAreFileSystemErrors) {
     EXPECT_THROW(Utils::createDirectory(""), std::filesystem::filesystem_error);
     std::ofstream(root_ / "file.txt") << "x";
     try {
@@ -269,8 +266,7 @@ TEST_F(UtilsFiles, CreateDirectoryFailuresAreFileSystemErrors)
     }
 }
 
-TEST_F(UtilsFiles, BinaryFileSize)
-{
+TEST_F(UtilsFiles, BinaryFileSize) {
     std::ofstream(root_ / "empty.bin", std::ios::binary).flush();
     {
         std::ofstream out(root_ / "image.bin", std::ios::binary);
@@ -283,8 +279,7 @@ TEST_F(UtilsFiles, BinaryFileSize)
     EXPECT_THROW(Utils::getBinaryFileSize(missing), std::invalid_argument);
 }
 
-TEST_F(UtilsFiles, CurrentDirectoryIsInGenericForm)
-{
+TEST_F(UtilsFiles, CurrentDirectoryIsInGenericForm) {
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(root_);
     const std::string current = Utils::getCurrentDirectory();
@@ -302,8 +297,7 @@ namespace {
 perms permissions(const std::filesystem::path& path) { return std::filesystem::status(path).permissions(); }
 }  // namespace
 
-TEST_F(UtilsWriteFile, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn)
-{
+TEST_F(UtilsWriteFile, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
     const mode_t mask = ::umask(027);
     EXPECT_EQ(Utils::writeFile((root_ / "new.txt").string(), "new"), Utils::FileWrite::written);
     ::umask(mask);
@@ -317,8 +311,7 @@ TEST_F(UtilsWriteFile, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn)
     EXPECT_EQ(entriesOf(root_), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
-TEST_F(UtilsWriteFile, ALinkKeepsPointingAtTheFileItNames)
-{
+TEST_F(UtilsWriteFile, ALinkKeepsPointingAtTheFileItNames) {
     std::filesystem::create_directories(root_ / "real");
     std::filesystem::create_directories(root_ / "links");
     TestSupport::writeFile((root_ / "real" / "file.txt").string(), "old");
@@ -338,8 +331,7 @@ TEST_F(UtilsWriteFile, ALinkKeepsPointingAtTheFileItNames)
     EXPECT_EQ(entriesOf(root_ / "links"), (std::set<std::string>{"chained", "dangling", "made.txt", "relative"}));
 }
 
-TEST_F(UtilsWriteFile, ATargetThatCannotBeOpenedIsLeftAlone)
-{
+TEST_F(UtilsWriteFile, ATargetThatCannotBeOpenedIsLeftAlone) {
     std::filesystem::create_directories(root_ / "folder");
     std::filesystem::create_symlink("cycle-b", root_ / "cycle-a");
     std::filesystem::create_symlink("cycle-a", root_ / "cycle-b");
@@ -350,8 +342,7 @@ TEST_F(UtilsWriteFile, ATargetThatCannotBeOpenedIsLeftAlone)
     EXPECT_TRUE(std::filesystem::is_empty(root_ / "folder"));
 }
 
-TEST_F(UtilsWriteFile, APipeTakesTheContentDirectly)
-{
+TEST_F(UtilsWriteFile, APipeTakesTheContentDirectly) {
     const std::filesystem::path pipe = root_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);

@@ -25,15 +25,13 @@ namespace {
 
 const std::size_t kOffsets[] = {0x0000, 0x4000, 0x5000, 0x6000, 0x7000};
 
-Bytes slice(const Bytes& bytes, std::size_t at, std::size_t count)
-{
+Bytes slice(const Bytes& bytes, std::size_t at, std::size_t count) {
     return Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count));
 }
 
 }  // namespace
 
-TEST(DeviceAssembly, BuiltInTextsGiveACompleteStreamImage)
-{
+TEST(DeviceAssembly, BuiltInTextsGiveACompleteStreamImage) {
     const auto chip = DeviceTests::builtInChip();
     EXPECT_FALSE(chip->allProcessorsProcessed());
     const Bytes image = chip->assembleStreamImage();
@@ -60,8 +58,7 @@ TEST(DeviceAssembly, BuiltInTextsGiveACompleteStreamImage)
     }
 }
 
-TEST(DeviceAssembly, AResourceFolderWithTheSameTextsGivesTheSameImage)
-{
+TEST(DeviceAssembly, AResourceFolderWithTheSameTextsGivesTheSameImage) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     const Bytes builtIn = DeviceTests::builtInChip()->assembleStreamImage();
@@ -81,8 +78,7 @@ TEST(DeviceAssembly, AResourceFolderWithTheSameTextsGivesTheSameImage)
     EXPECT_EQ(slice(changed, 0x4000, 0x4000), slice(builtIn, 0x4000, 0x4000));
 }
 
-TEST(DeviceAssembly, AssemblyErrorsNameTheSourceFile)
-{
+TEST(DeviceAssembly, AssemblyErrorsNameTheSourceFile) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     std::string tx1 = DeviceTests::builtInSource("stream_image_tx1.txt");
@@ -93,9 +89,8 @@ TEST(DeviceAssembly, AssemblyErrorsNameTheSourceFile)
     Processor alone(0x1000, 0x20040000, 0, 64, 0x4000, "_TX_", "stream_image_tx1.txt");
     const auto chip = DeviceTests::folderChip(folder);
     std::stringstream source(tx1);
-    const std::string bare = errorText([&] {
-        alone.assembleStreamProcessorFile(source, chip->spiRegsNameToAddress(), chip->streamSettings(), {});
-    });
+    const std::string bare = errorText(
+        [&] { alone.assembleStreamProcessorFile(source, chip->spiRegsNameToAddress(), chip->streamSettings(), {}); });
     ASSERT_NE(bare, "no error");
     EXPECT_EQ(errorText([&] { chip->assembleStreamImage(); }),
               bare + " InstructionLocation - Input filename: stream_image_tx1.txt");
@@ -108,8 +103,7 @@ TEST(DeviceAssembly, AssemblyErrorsNameTheSourceFile)
     EXPECT_EQ(errorText([&] { chip->assembleStreamImage(); }), "Can't open stream file for stream_image_tx1.txt!");
 }
 
-TEST(DeviceAssembly, FindsStreamSourcesByTheirBuiltInNamesOrFolders)
-{
+TEST(DeviceAssembly, FindsStreamSourcesByTheirBuiltInNamesOrFolders) {
     const auto chip = DeviceTests::builtInChip();
     for (const auto& processor : DeviceTests::processorNames())
         EXPECT_EQ(chip->processorInputStreamGet(processor.sourceFile).str(),
@@ -134,8 +128,7 @@ TEST(DeviceAssembly, FindsStreamSourcesByTheirBuiltInNamesOrFolders)
     EXPECT_EQ(errorText([&] { fromFolder->processorInputStreamGet("y.txt"); }), "Can't open stream file for y.txt!");
 }
 
-TEST(DeviceAssembly, AListedProcessorThatIsMissingFailsTheLookup)
-{
+TEST(DeviceAssembly, AListedProcessorThatIsMissingFailsTheLookup) {
     const auto chip = DeviceTests::builtInChip();
     auto processors = chip->processors();
     EXPECT_EQ(processors.at("tx1"), chip->processor("tx1"));
@@ -147,8 +140,7 @@ TEST(DeviceAssembly, AListedProcessorThatIsMissingFailsTheLookup)
     EXPECT_EQ(errorText([&] { chip->packageFinalImageHeader(); }), "invalid map<K, T> key");
 }
 
-TEST(DeviceSettings, HandedSettingsShareTheirTokensWithTheDevicesOwnObject)
-{
+TEST(DeviceSettings, HandedSettingsShareTheirTokensWithTheDevicesOwnObject) {
     const auto chip = DeviceTests::builtInChip();
     const auto own = chip->streamSettings();
     const Bytes defaults = chip->assembleStreamImage();
@@ -176,8 +168,7 @@ TEST(DeviceSettings, HandedSettingsShareTheirTokensWithTheDevicesOwnObject)
     EXPECT_EQ(errorText([&] { chip->streamSettings(nullptr); }), "Stream settings must not be empty.");
 }
 
-TEST(DeviceSettings, LoadsTheProductsSettingsDocumentFromTheResourceDirectory)
-{
+TEST(DeviceSettings, LoadsTheProductsSettingsDocumentFromTheResourceDirectory) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     const auto chip = DeviceTests::folderChip(folder);
@@ -203,8 +194,7 @@ TEST(DeviceSettings, LoadsTheProductsSettingsDocumentFromTheResourceDirectory)
     EXPECT_EQ(errorText([&] { chip->loadSettings(temp.file("missing.json")); }), "Can't open template file!");
 }
 
-TEST(DeviceVersions, TemplateVersionIsTwoNumbersFrom0To255)
-{
+TEST(DeviceVersions, TemplateVersionIsTwoNumbersFrom0To255) {
     const auto chip = DeviceTests::builtInChip();
     EXPECT_EQ(chip->getTemplateVersion(), "0.0");
     chip->setTemplateVersion("1.2");
@@ -219,8 +209,7 @@ TEST(DeviceVersions, TemplateVersionIsTwoNumbersFrom0To255)
     }
 }
 
-TEST(DeviceVersions, AHandedDescriptionIsReplacedByTheChipsOwnTopLevelText)
-{
+TEST(DeviceVersions, AHandedDescriptionIsReplacedByTheChipsOwnTopLevelText) {
     const auto chip = DeviceTests::builtInChip();
     auto info = std::make_shared<TopLevelInfo>();
     info->majorVersionId(9);
@@ -232,8 +221,7 @@ TEST(DeviceVersions, AHandedDescriptionIsReplacedByTheChipsOwnTopLevelText)
     EXPECT_EQ(chip->getDeviceVersion(), "0.8.5.0");
 }
 
-TEST(DeviceRegisters, ReplacesRegisterNamesByTheirAddressesLongestNameFirst)
-{
+TEST(DeviceRegisters, ReplacesRegisterNamesByTheirAddressesLongestNameFirst) {
     const auto chip = DeviceTests::builtInChip();
     const auto names = chip->spiRegsNameToAddress();
     const std::string name = "ADDR_SPI_TX1_CORE_SOFTWARE_SPARE_REGISTERS_SOFTWARE_SPARE_6";

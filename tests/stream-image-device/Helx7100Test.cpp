@@ -28,16 +28,18 @@ namespace {
 // Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
-    ~ScopedEnvironment()
-    {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -52,8 +54,7 @@ const std::uint16_t kOffsets[] = {0x0000, 0x4000, 0x5000, 0x6000, 0x7000};
 
 }  // namespace
 
-TEST(ChipDevice, BuiltInModeSaysSoAndNeedsNoFiles)
-{
+TEST(ChipDevice, BuiltInModeSaysSoAndNeedsNoFiles) {
     std::unique_ptr<ChipProbe> chip;
     const std::string out = DeviceTests::printed([&] { chip = std::make_unique<ChipProbe>("c0", "MEMORY"); });
     EXPECT_EQ(out, "Using built-in template files\n");
@@ -71,8 +72,7 @@ TEST(ChipDevice, BuiltInModeSaysSoAndNeedsNoFiles)
     EXPECT_NE(std::dynamic_pointer_cast<Helx7100Settings>(chip->streamSettings()), nullptr);
 }
 
-TEST(ChipDevice, MakesTheFiveProcessorsOfTheChip)
-{
+TEST(ChipDevice, MakesTheFiveProcessorsOfTheChip) {
     const auto chip = DeviceTests::builtInChip();
     const std::uint32_t bases[] = {0x20044000, 0x20040000, 0x20040000, 0x20040000, 0x20040000};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -88,8 +88,7 @@ TEST(ChipDevice, MakesTheFiveProcessorsOfTheChip)
     EXPECT_EQ(chip->getFinalImageSize(), 32768);
 }
 
-TEST(ChipDevice, ReadsItsResourcesFromTheAsmAncestorOfTheGivenPath)
-{
+TEST(ChipDevice, ReadsItsResourcesFromTheAsmAncestorOfTheGivenPath) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     const auto chip = DeviceTests::folderChip(folder);
@@ -104,8 +103,7 @@ TEST(ChipDevice, ReadsItsResourcesFromTheAsmAncestorOfTheGivenPath)
     EXPECT_EQ(deeper.resourceDirectory(), chip->resourceDirectory());
 }
 
-TEST(ChipDevice, BuiltInDevicesShareOneRegisterMapThatNoneOfThemChanges)
-{
+TEST(ChipDevice, BuiltInDevicesShareOneRegisterMapThatNoneOfThemChanges) {
     const auto first = DeviceTests::builtInChip();
     const auto second = DeviceTests::builtInChip();
     EXPECT_EQ(first->nameTable(), second->nameTable());
@@ -118,8 +116,7 @@ TEST(ChipDevice, BuiltInDevicesShareOneRegisterMapThatNoneOfThemChanges)
     EXPECT_EQ(DeviceTests::builtInChip()->spiRegsNameToAddress().size(), 8524u);
 }
 
-TEST(ChipDevice, ReadsTheRegisterMapFileForEveryDevice)
-{
+TEST(ChipDevice, ReadsTheRegisterMapFileForEveryDevice) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     const auto before = DeviceTests::folderChip(folder);
@@ -130,8 +127,7 @@ TEST(ChipDevice, ReadsTheRegisterMapFileForEveryDevice)
     EXPECT_NE(after->nameTable(), DeviceTests::builtInChip()->nameTable());
 }
 
-TEST(ChipDevice, TwoThreadsAssembleTheImageThatOneDoes)
-{
+TEST(ChipDevice, TwoThreadsAssembleTheImageThatOneDoes) {
     // Both threads start on a fresh process, so they also meet at the first reading of the
     // built-in register map.
     const auto assemble = [] { return Helx7100("c0", "MEMORY").assembleStreamImage(); };
@@ -147,8 +143,7 @@ TEST(ChipDevice, TwoThreadsAssembleTheImageThatOneDoes)
     EXPECT_EQ(images[0], DeviceTests::builtInChip()->assembleStreamImage());
 }
 
-TEST(ChipDevice, KeepsTheCallersSpellingOfTheSiliconInItsFolderAndFileNames)
-{
+TEST(ChipDevice, KeepsTheCallersSpellingOfTheSiliconInItsFolderAndFileNames) {
     TempFolder temp;
     const ResourceFolder folder(temp.path(), "C0");
     const auto chip = DeviceTests::folderChip(folder, "C0");
@@ -159,8 +154,7 @@ TEST(ChipDevice, KeepsTheCallersSpellingOfTheSiliconInItsFolderAndFileNames)
     EXPECT_EQ(DeviceTests::folderChip(b0, "B0")->siliconVersion(), "b0");
 }
 
-TEST(ChipDevice, RefusesBadSiliconAndResourcePaths)
-{
+TEST(ChipDevice, RefusesBadSiliconAndResourcePaths) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     const std::string asmFolder = folder.asmFolder().string();
@@ -190,8 +184,7 @@ TEST(ChipDevice, RefusesBadSiliconAndResourcePaths)
             << c.silicon << " " << c.resourcePath;
 }
 
-TEST(ChipDevice, WithoutAResourcePathUsesTheFolderUnderAppData)
-{
+TEST(ChipDevice, WithoutAResourcePathUsesTheFolderUnderAppData) {
     TempFolder temp;
     const auto resources = temp.path() / "Corvane" / "Quillet" / "resources";
     {
@@ -201,9 +194,8 @@ TEST(ChipDevice, WithoutAResourcePathUsesTheFolderUnderAppData)
                   "(APPDATA is not set)");
     }
     const ScopedEnvironment appData("APPDATA", temp.path().c_str());
-    EXPECT_EQ(errorText([] { Helx7100 chip("c0"); }),
-              "Streaam resource directory not found.  Expected: " + temp.path().string() +
-                  "\\Corvane\\Quillet\\resources");
+    EXPECT_EQ(errorText([] { Helx7100 chip("c0"); }), "Streaam resource directory not found.  Expected: " +
+                                                          temp.path().string() + "\\Corvane\\Quillet\\resources");
 
     // The resource directory holds helx7100/c0 directly.
     std::filesystem::create_directories(resources);
@@ -214,14 +206,13 @@ TEST(ChipDevice, WithoutAResourcePathUsesTheFolderUnderAppData)
     EXPECT_EQ(chip.getDeviceVersion(), "0.8.5.0");
 }
 
-TEST(ChipDevice, TopLevelTextMustListExactlyTheProcessors)
-{
+TEST(ChipDevice, TopLevelTextMustListExactlyTheProcessors) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
-    for (const std::string& text : {DeviceTests::topLevelWithLine("rx2", ""),
-                                    DeviceTests::topLevelWithLine("rx2", "rx3 stream_image_rx2.txt"),
-                                    DeviceTests::topLevelWithLine("rx2", "RX2 stream_image_rx2.txt"),
-                                    DeviceTests::topLevelWithLine("rx2", "rx2 a.txt\r\nrx3 b.txt")}) {
+    for (const std::string& text :
+         {DeviceTests::topLevelWithLine("rx2", ""), DeviceTests::topLevelWithLine("rx2", "rx3 stream_image_rx2.txt"),
+          DeviceTests::topLevelWithLine("rx2", "RX2 stream_image_rx2.txt"),
+          DeviceTests::topLevelWithLine("rx2", "rx2 a.txt\r\nrx3 b.txt")}) {
         folder.topLevel(text);
         EXPECT_EQ(errorText([&] { DeviceTests::folderChip(folder); }),
                   "Not all processors have been listed in the top_level.txt")
@@ -235,12 +226,11 @@ TEST(ChipDevice, TopLevelTextMustListExactlyTheProcessors)
               "Can't open top level text file, check the path: " + path);
 }
 
-TEST(ChipDevice, TopLevelOptionsChangeTheProcessorsAndTheHeaderOffsetsFollowTheSizes)
-{
+TEST(ChipDevice, TopLevelOptionsChangeTheProcessorsAndTheHeaderOffsetsFollowTheSizes) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
-    folder.topLevel(DeviceTests::topLevelWithLine(
-        "tx1", "tx1 other_tx1.txt size=8192 binaryBase=0x20041000 numStreams=64"));
+    folder.topLevel(
+        DeviceTests::topLevelWithLine("tx1", "tx1 other_tx1.txt size=8192 binaryBase=0x20041000 numStreams=64"));
     folder.source("other_tx1.txt", DeviceTests::builtInSource("stream_image_tx1.txt"));
     const auto chip = DeviceTests::folderChip(folder);
     const auto tx1 = chip->processor("tx1");
@@ -253,8 +243,7 @@ TEST(ChipDevice, TopLevelOptionsChangeTheProcessorsAndTheHeaderOffsetsFollowTheS
 
     const Bytes header = chip->packageFinalImageHeader();
     const std::uint32_t offsets[] = {0x0000, 0x4000, 0x6000, 0x7000, 0x8000};
-    for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(le16(header, 14 + 4 * i), offsets[i]) << i;
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(le16(header, 14 + 4 * i), offsets[i]) << i;
     EXPECT_EQ(chip->processor("rx2")->binaryImageOffset(), 0x8000);
 
     // The device reads back the header of its own image.
@@ -267,8 +256,7 @@ TEST(ChipDevice, TopLevelOptionsChangeTheProcessorsAndTheHeaderOffsetsFollowTheS
     EXPECT_EQ(length, 40u);
 }
 
-TEST(ChipDevice, TopLevelStreamCountLimitsTheStreamsOfTheSource)
-{
+TEST(ChipDevice, TopLevelStreamCountLimitsTheStreamsOfTheSource) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     folder.topLevel(DeviceTests::topLevelWithLine("rx2", "rx2 stream_image_rx2.txt numStreams=32"));
@@ -279,8 +267,7 @@ TEST(ChipDevice, TopLevelStreamCountLimitsTheStreamsOfTheSource)
               "InstructionLocation - Input filename: stream_image_rx2.txt");
 }
 
-TEST(ChipDevice, AnImageOffsetOtherThanTheRunningSumFailsTheHeaderCheck)
-{
+TEST(ChipDevice, AnImageOffsetOtherThanTheRunningSumFailsTheHeaderCheck) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     folder.topLevel(DeviceTests::topLevelWithLine("tx2", "tx2 stream_image_tx2.txt imageOffset=0x5800"));
@@ -293,8 +280,7 @@ TEST(ChipDevice, AnImageOffsetOtherThanTheRunningSumFailsTheHeaderCheck)
               "Invalid stream size or offset in .bin input file for: tx2");
 }
 
-TEST(ChipDevice, FinalImageHeaderHoldsTheIdentifiersVersionsSizesAndOffsets)
-{
+TEST(ChipDevice, FinalImageHeaderHoldsTheIdentifiersVersionsSizesAndOffsets) {
     const auto chip = DeviceTests::builtInChip();
     const Bytes header = chip->packageFinalImageHeader();
     ASSERT_EQ(header.size(), 40u);
@@ -320,8 +306,7 @@ TEST(ChipDevice, FinalImageHeaderHoldsTheIdentifiersVersionsSizesAndOffsets)
     EXPECT_EQ(changed[32], 0x12);
 }
 
-TEST(ChipDevice, RefusesAHeaderWhoseOffsetsDoNotFitSixteenBits)
-{
+TEST(ChipDevice, RefusesAHeaderWhoseOffsetsDoNotFitSixteenBits) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     folder.topLevel(DeviceTests::topLevelWithLine("main", "main stream_image_main.txt size=65535"));
@@ -333,8 +318,7 @@ TEST(ChipDevice, RefusesAHeaderWhoseOffsetsDoNotFitSixteenBits)
               "InstructionLocation - Input filename: stream_image_main.txt");
 }
 
-TEST(ChipDevice, UnpacksTheHeaderOfAnImageAndTakesItsIdentifiers)
-{
+TEST(ChipDevice, UnpacksTheHeaderOfAnImageAndTakesItsIdentifiers) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     std::string text = DeviceTests::builtInTopLevel();
@@ -354,8 +338,7 @@ TEST(ChipDevice, UnpacksTheHeaderOfAnImageAndTakesItsIdentifiers)
     EXPECT_EQ(reader->getDeviceVersion(), "0.8.5.258");
 }
 
-TEST(ChipDevice, ReadsMissingHeaderBytesOfAShortFileAsZero)
-{
+TEST(ChipDevice, ReadsMissingHeaderBytesOfAShortFileAsZero) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const Bytes header = chip->packageFinalImageHeader();
@@ -382,8 +365,7 @@ TEST(ChipDevice, ReadsMissingHeaderBytesOfAShortFileAsZero)
     EXPECT_EQ(errorText([&] { chip->unpackFinalImageHeader(missing); }), "Can unpack binary image: " + missing);
 }
 
-TEST(ChipDevice, CreatesFreshDefaultSettings)
-{
+TEST(ChipDevice, CreatesFreshDefaultSettings) {
     const auto chip = DeviceTests::builtInChip();
     const auto first = std::dynamic_pointer_cast<Helx7100Settings>(chip->createStreamSettings());
     const auto second = chip->createStreamSettings();

@@ -23,17 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes readBytes(const fs::path& path)
-{
+Bytes readBytes(const fs::path& path) {
     const std::string text = TestSupport::readFile(path.string());
     return Bytes(text.begin(), text.end());
 }
 
-std::vector<std::string> folderEntries(const fs::path& folder)
-{
+std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -50,16 +47,14 @@ private:
     fs::path before_;
 };
 
-std::string withDebug(std::string text)
-{
+std::string withDebug(std::string text) {
     text.replace(text.find("Debug: false"), 12, "Debug: true");
     return text;
 }
 
 }  // namespace
 
-TEST(ToolAssembly, WritesTheStreamImageIntoAFolderItCreates)
-{
+TEST(ToolAssembly, WritesTheStreamImageIntoAFolderItCreates) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const fs::path out = temp.path() / "a" / "b";
@@ -86,21 +81,22 @@ TEST(ToolAssembly, WritesTheStreamImageIntoAFolderItCreates)
               "Can't open " + nowhere + " to write the stream img.");
 }
 
-TEST(ToolAssembly, ReportsAFolderItCannotWriteAndWritesNothingForAFailingProcessor)
-{
+TEST(ToolAssembly, ReportsAFolderItCannotWriteAndWritesNothingForAFailingProcessor) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
-    EXPECT_EQ(errorText([&] { chip->assembleStreamImageUtility("", false); })
-                  .rfind("Error writing to stream_image.bin. ", 0),
-              0u);
+    EXPECT_EQ(
+        errorText([&] { chip->assembleStreamImageUtility("", false); }).rfind("Error writing to stream_image.bin. ", 0),
+        0u);
     TestSupport::writeFile(temp.file("plain"), "x");
-    EXPECT_EQ(errorText([&] { chip->assembleStreamImageUtility(temp.file("plain"), false); })
-                  .rfind("Error writing to stream_image.bin. ", 0),
+    EXPECT_EQ(errorText([&] {
+                  chip->assembleStreamImageUtility(temp.file("plain"), false);
+              }).rfind("Error writing to stream_image.bin. ", 0),
               0u);
     fs::create_directories(temp.path() / "image.bin" / "stream_image.bin");
     const std::string blocked = temp.file("image.bin");
-    EXPECT_EQ(errorText([&] { chip->assembleStreamImageUtility(blocked, false); }),
-              "Error writing to stream_image.bin. Can't open " + blocked + "\\stream_image.bin to write the stream img.");
+    EXPECT_EQ(
+        errorText([&] { chip->assembleStreamImageUtility(blocked, false); }),
+        "Error writing to stream_image.bin. Can't open " + blocked + "\\stream_image.bin to write the stream img.");
 
     // Built-in sources have no folder to write next to.
     const fs::path out = temp.path() / "out";
@@ -113,32 +109,30 @@ TEST(ToolAssembly, ReportsAFolderItCannotWriteAndWritesNothingForAFailingProcess
     rx2.replace(rx2.find("RETURN"), 6, "BOGUS\r\nRETURN");
     folder.source("stream_image_rx2.txt", rx2);
     const auto failing = DeviceTests::folderChip(folder);
-    EXPECT_NE(errorText([&] { failing->assembleStreamImageUtility(out.string(), false); })
-                  .find(" InstructionLocation - Input filename: stream_image_rx2.txt"),
+    EXPECT_NE(errorText([&] {
+                  failing->assembleStreamImageUtility(out.string(), false);
+              }).find(" InstructionLocation - Input filename: stream_image_rx2.txt"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(ToolAssembly, DebugModeWritesEveryProcessorImageToo)
-{
+TEST(ToolAssembly, DebugModeWritesEveryProcessorImageToo) {
     TempFolder temp;
     const ResourceFolder folder(temp.path());
     folder.topLevel(withDebug(DeviceTests::builtInTopLevel()));
     const auto chip = DeviceTests::folderChip(folder);
     const fs::path out = temp.path() / "out";
     chip->assembleStreamImageUtility(out.string(), false);
-    EXPECT_EQ(folderEntries(out),
-              (std::vector<std::string>{"binary_debug_image_main.bin", "binary_debug_image_rx1.bin",
-                                        "binary_debug_image_rx2.bin", "binary_debug_image_tx1.bin",
-                                        "binary_debug_image_tx2.bin", "stream_image.bin"}));
+    EXPECT_EQ(folderEntries(out), (std::vector<std::string>{"binary_debug_image_main.bin", "binary_debug_image_rx1.bin",
+                                                            "binary_debug_image_rx2.bin", "binary_debug_image_tx1.bin",
+                                                            "binary_debug_image_tx2.bin", "stream_image.bin"}));
     for (const auto& processor : DeviceTests::processorNames())
         EXPECT_EQ(readBytes(out / ("binary_debug_image_" + processor.name + ".bin")),
                   chip->processor(processor.name)->processorImage())
             << processor.name;
 }
 
-TEST(ToolAssembly, WithSourceFoldersTheImagesGoNextToTheSourcesNotTheCurrentFolder)
-{
+TEST(ToolAssembly, WithSourceFoldersTheImagesGoNextToTheSourcesNotTheCurrentFolder) {
     TempFolder temp;
     const ResourceFolder folder(temp.path() / "res");
     std::string text = withDebug(DeviceTests::builtInTopLevel());
@@ -157,14 +151,13 @@ TEST(ToolAssembly, WithSourceFoldersTheImagesGoNextToTheSourcesNotTheCurrentFold
     EXPECT_EQ(folderEntries(temp.path() / "out"), std::vector<std::string>{"stream_image.bin"});
     EXPECT_TRUE(folderEntries(work).empty());
     for (const auto& processor : DeviceTests::processorNames()) {
-        const fs::path image = folder.sourceFolder() / ("sources_" + processor.name) /
-                               ("stream_image_" + processor.name + ".bin");
+        const fs::path image =
+            folder.sourceFolder() / ("sources_" + processor.name) / ("stream_image_" + processor.name + ".bin");
         EXPECT_EQ(readBytes(image), chip->processor(processor.name)->processorImage()) << processor.name;
     }
 }
 
-TEST(ToolAssembly, AssemblesOneProcessorNamedByTheSourceFile)
-{
+TEST(ToolAssembly, AssemblesOneProcessorNamedByTheSourceFile) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const fs::path tx1Source = temp.path() / "set_TX1.txt";
@@ -201,8 +194,7 @@ TEST(ToolAssembly, AssemblesOneProcessorNamedByTheSourceFile)
               "Error writing to " + nowhere + "\nCan't open " + nowhere + " to write the stream img.");
 }
 
-TEST(ToolDisassembly, DisassemblesAStreamImageProcessorByProcessor)
-{
+TEST(ToolDisassembly, DisassemblesAStreamImageProcessorByProcessor) {
     TempFolder temp;
     const auto writer = DeviceTests::builtInChip();
     writer->assembleStreamImageUtility(temp.path().string(), false);
@@ -224,17 +216,15 @@ TEST(ToolDisassembly, DisassemblesAStreamImageProcessorByProcessor)
     shorter.pop_back();
     DeviceTests::writeBytes(temp.file("short.bin"), shorter);
     std::string printed;
-    const std::string message = errorText([&] {
-        printed = DeviceTests::printed([&] { reader->disassembleFinalImageFile(temp.file("short.bin")); });
-    });
+    const std::string message = errorText(
+        [&] { printed = DeviceTests::printed([&] { reader->disassembleFinalImageFile(temp.file("short.bin")); }); });
     EXPECT_EQ(message, "Stream binary image is not the correct size: " + temp.file("short.bin") +
                            " holds 32767 bytes, the device's processors take 32768.");
     EXPECT_EQ(errorText([&] { reader->disassembleFinalImageFile(temp.file("none.bin")); }),
               "Can open binary image: " + temp.file("none.bin"));
 }
 
-TEST(ToolDisassembly, DisassemblesOneProcessorImageNamedByTheFile)
-{
+TEST(ToolDisassembly, DisassemblesOneProcessorImageNamedByTheFile) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     chip->assembleStreamImage();
@@ -247,8 +237,9 @@ TEST(ToolDisassembly, DisassemblesOneProcessorImageNamedByTheFile)
     EXPECT_EQ(DeviceTests::printed([&] { reader->disassembleSingleImageFile(rx2); }).rfind("Processor name: rx2\n", 0),
               0u);
     EXPECT_EQ(reader->processor("rx2")->procStreams().size(), chip->processor("rx2")->procStreams().size());
-    EXPECT_EQ(DeviceTests::printed([&] { reader->disassembleSingleImageFile(main); })
-                  .rfind("Processor name: main\nStream binary base Address: 20044000\n", 0),
+    EXPECT_EQ(DeviceTests::printed([&] {
+                  reader->disassembleSingleImageFile(main);
+              }).rfind("Processor name: main\nStream binary base Address: 20044000\n", 0),
               0u);
 
     EXPECT_EQ(errorText([&] { reader->disassembleSingleImageFile(temp.file("gone_rx1.bin")); }),
@@ -260,8 +251,7 @@ TEST(ToolDisassembly, DisassemblesOneProcessorImageNamedByTheFile)
               "invalid map<K, T> key");
 }
 
-TEST(ToolDisassembly, DamagedImagesFailWithoutReadingOutOfBounds)
-{
+TEST(ToolDisassembly, DamagedImagesFailWithoutReadingOutOfBounds) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const Bytes image = chip->assembleStreamImage();
@@ -273,8 +263,7 @@ TEST(ToolDisassembly, DamagedImagesFailWithoutReadingOutOfBounds)
         const std::size_t from = round % 2 == 0 ? 40 : 0x4000 + 16;
         const std::size_t to = round % 2 == 0 ? damaged.size() : 0x4000 + 16 + 64 * 8;
         for (std::size_t i = from; i < to; ++i)
-            if (round % 2 == 0 || random() % 8 == 0)
-                damaged[i] = static_cast<std::uint8_t>(random());
+            if (round % 2 == 0 || random() % 8 == 0) damaged[i] = static_cast<std::uint8_t>(random());
         const std::string file = temp.file("damaged_" + std::to_string(round) + ".bin");
         DeviceTests::writeBytes(file, damaged);
         const auto reader = DeviceTests::builtInChip();
@@ -297,15 +286,15 @@ TEST(ToolDisassembly, DamagedImagesFailWithoutReadingOutOfBounds)
     }
     DeviceTests::writeBytes(temp.file("tiny.bin"), tiny);
     std::string message;
-    DeviceTests::printed([&] { message = errorText([&] { small->disassembleFinalImageFile(temp.file("tiny.bin")); }); });
+    DeviceTests::printed(
+        [&] { message = errorText([&] { small->disassembleFinalImageFile(temp.file("tiny.bin")); }); });
     EXPECT_EQ(message, "The main processor image of 10 bytes cannot hold the final image header of 40 bytes.");
     DeviceTests::writeBytes(temp.file("tiny_main.bin"), tiny);
     EXPECT_EQ(errorText([&] { small->disassembleSingleImageFile(temp.file("tiny_main.bin")); }),
               "The main processor image of 10 bytes cannot hold the final image header of 40 bytes.");
 }
 
-TEST(ToolInputFiles, WritesEverySourceAndATopLevelTextThatReassembleToTheSameImage)
-{
+TEST(ToolInputFiles, WritesEverySourceAndATopLevelTextThatReassembleToTheSameImage) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const Bytes image = chip->assembleStreamImage();
@@ -314,9 +303,9 @@ TEST(ToolInputFiles, WritesEverySourceAndATopLevelTextThatReassembleToTheSameIma
     const ResourceFolder folder(temp.path());
     fs::remove_all(folder.sourceFolder());
     chip->generateAllInputFiles("ignored", "set1", folder.topLevelFolder().string());
-    EXPECT_EQ(folderEntries(folder.sourceFolder()),
-              (std::vector<std::string>{"set1_main.txt", "set1_rx1.txt", "set1_rx2.txt", "set1_tx1.txt",
-                                        "set1_tx2.txt"}));
+    EXPECT_EQ(
+        folderEntries(folder.sourceFolder()),
+        (std::vector<std::string>{"set1_main.txt", "set1_rx1.txt", "set1_rx2.txt", "set1_tx1.txt", "set1_tx2.txt"}));
     EXPECT_EQ(TestSupport::readFile((folder.topLevelFolder() / "top_level.txt").string()),
               "ProductID: 7100\nProfileID: 5\nMajorVersionID: 0\nMinorVersionID: 8\nMaintVersionID: 5\n"
               "BuildVersionID: 0\nDebug: false\nmain set1_main.txt\ntx1 set1_tx1.txt\ntx2 set1_tx2.txt\n"
@@ -324,8 +313,7 @@ TEST(ToolInputFiles, WritesEverySourceAndATopLevelTextThatReassembleToTheSameIma
     EXPECT_EQ(DeviceTests::folderChip(folder)->assembleStreamImage(), image);
 }
 
-TEST(ToolInputFiles, WritesTheStreamsOfADisassembledImageIntoTheCurrentFolder)
-{
+TEST(ToolInputFiles, WritesTheStreamsOfADisassembledImageIntoTheCurrentFolder) {
     TempFolder temp;
     const auto writer = DeviceTests::builtInChip();
     auto info = writer->topLevelInfo();
@@ -364,8 +352,7 @@ TEST(ToolInputFiles, WritesTheStreamsOfADisassembledImageIntoTheCurrentFolder)
     EXPECT_FALSE(fs::exists(blocked / "top_level.txt"));
 }
 
-TEST(ToolInputFiles, WritesOneSourceWithItsTemplateVersion)
-{
+TEST(ToolInputFiles, WritesOneSourceWithItsTemplateVersion) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();
     const std::string path = temp.file("dump_tx2.bin");

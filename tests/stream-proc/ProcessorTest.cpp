@@ -37,8 +37,7 @@ const Bytes kWorkedImage = {
 class ProcessorTest : public testing::Test {
 protected:
     // Assembles the text on the processor; returns what it printed.
-    std::string assemble(Processor& processor, const std::string& text, Bytes header = {})
-    {
+    std::string assemble(Processor& processor, const std::string& text, Bytes header = {}) {
         std::stringstream source(text);
         testing::internal::CaptureStdout();
         try {
@@ -50,8 +49,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    std::string disassemble(Processor& processor, const Bytes& image, std::uint16_t headerLength = 0)
-    {
+    std::string disassemble(Processor& processor, const Bytes& image, std::uint16_t headerLength = 0) {
         testing::internal::CaptureStdout();
         try {
             processor.disassembleStreamImageFile(image, addresses_, headerLength);
@@ -73,8 +71,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ProcessorTest, WorkedImage)
-{
+TEST_F(ProcessorTest, WorkedImage) {
     Processor processor = small();
     EXPECT_EQ(processor.processorImage(), Bytes(0x40, 0xFF));
     EXPECT_FALSE(processor.processed());
@@ -90,8 +87,7 @@ TEST_F(ProcessorTest, WorkedImage)
     EXPECT_EQ(processor.procStreams().size(), 1u);
 }
 
-TEST_F(ProcessorTest, Crc)
-{
+TEST_F(ProcessorTest, Crc) {
     const Bytes digits = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(referenceCrc(digits, digits.size()), 0x89A1897Fu);
     Bytes augmented = digits;
@@ -102,8 +98,7 @@ TEST_F(ProcessorTest, Crc)
     EXPECT_EQ(referenceCrc(kWorkedImage, kWorkedImage.size() - 4), 0xD391E6E7u);
 }
 
-TEST_F(ProcessorTest, EmptySourceAndFirstStreamLayout)
-{
+TEST_F(ProcessorTest, EmptySourceAndFirstStreamLayout) {
     const std::uint32_t base = 0x20040000;
     for (const std::string& text : {std::string(), std::string("STREAM 0\nRETURN\n")}) {
         Processor processor = txProcessor();
@@ -131,8 +126,7 @@ TEST_F(ProcessorTest, EmptySourceAndFirstStreamLayout)
     }
 }
 
-TEST_F(ProcessorTest, HeaderGoesFirstAndIntoTheCrc)
-{
+TEST_F(ProcessorTest, HeaderGoesFirstAndIntoTheCrc) {
     Processor processor(0x4000, 0x20044000, 0, 64, 0, "_CORE_", "main.txt");
     const Bytes header(40, 0xAB);
     assemble(processor, "STREAM 0\nRETURN\n", header);
@@ -152,8 +146,7 @@ TEST_F(ProcessorTest, HeaderGoesFirstAndIntoTheCrc)
               "StreamId: 0 Stream Inst addr: 20044238 Index: 528\n");
 }
 
-TEST_F(ProcessorTest, StreamIdsBelowTheStreamCount)
-{
+TEST_F(ProcessorTest, StreamIdsBelowTheStreamCount) {
     Processor accepted = txProcessor();
     EXPECT_NO_THROW(assemble(accepted, "STREAM 3F\nRETURN\n"));
     Processor refused = txProcessor();
@@ -164,8 +157,7 @@ TEST_F(ProcessorTest, StreamIdsBelowTheStreamCount)
     EXPECT_FALSE(refused.processed());
 }
 
-TEST_F(ProcessorTest, SpaceForTheStreams)
-{
+TEST_F(ProcessorTest, SpaceForTheStreams) {
     // 32 bytes of image header and jump table, 12 bytes of memories and CRC.
     Processor exact = small(44);
     assemble(exact, kWorkedSource);
@@ -185,7 +177,8 @@ TEST_F(ProcessorTest, SpaceForTheStreams)
         EXPECT_THROW(assemble(processor, kWorkedSource), std::out_of_range);
         EXPECT_EQ(errorText([&] { assemble(processor, kWorkedSource); }),
                   "Stream image size is too small to fit all streams in ARM memory");
-        EXPECT_EQ(printed_, std::string("ERROR : NOT ENOUGH SPACE LEFT IN IMAGE TO HOLD STREAMS INFO \n\n") + c.console);
+        EXPECT_EQ(printed_,
+                  std::string("ERROR : NOT ENOUGH SPACE LEFT IN IMAGE TO HOLD STREAMS INFO \n\n") + c.console);
         EXPECT_EQ(processor.processorImage(), Bytes(c.size, 0xFF));
     }
 
@@ -203,8 +196,7 @@ TEST_F(ProcessorTest, SpaceForTheStreams)
     EXPECT_EQ(largest.processorImage(), Bytes(0x10000, 0xFF));
 }
 
-TEST_F(ProcessorTest, Preprocessing)
-{
+TEST_F(ProcessorTest, Preprocessing) {
     const struct {
         const char* source;
         const char* streams;
@@ -227,8 +219,7 @@ TEST_F(ProcessorTest, Preprocessing)
     }
 }
 
-TEST_F(ProcessorTest, PreprocessingFailures)
-{
+TEST_F(ProcessorTest, PreprocessingFailures) {
     const struct {
         std::string source;
         const char* message;
@@ -246,8 +237,7 @@ TEST_F(ProcessorTest, PreprocessingFailures)
     }
 }
 
-TEST_F(ProcessorTest, DisassemblesTheWorkedImage)
-{
+TEST_F(ProcessorTest, DisassemblesTheWorkedImage) {
     Processor processor = small();
     EXPECT_EQ(disassemble(processor, kWorkedImage),
               "Stream binary base Address: 1000\n"
@@ -260,12 +250,10 @@ TEST_F(ProcessorTest, DisassemblesTheWorkedImage)
     EXPECT_EQ(processor.procStreams().size(), 2u);
 }
 
-TEST_F(ProcessorTest, DisassemblyRefusesImagesItCannotRead)
-{
+TEST_F(ProcessorTest, DisassemblyRefusesImagesItCannotRead) {
     const auto patched = [](std::size_t at, std::uint32_t value) {
         Bytes image = kWorkedImage;
-        for (int i = 0; i < 4; ++i)
-            image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
         return image;
     };
     const struct {
@@ -288,8 +276,7 @@ TEST_F(ProcessorTest, DisassemblyRefusesImagesItCannotRead)
     }
 }
 
-TEST_F(ProcessorTest, RegenerateAndPathForm)
-{
+TEST_F(ProcessorTest, RegenerateAndPathForm) {
     Processor processor = small();
     assemble(processor, kWorkedSource);
     processor.sizeInBytes(0x80);
@@ -299,9 +286,7 @@ TEST_F(ProcessorTest, RegenerateAndPathForm)
     EXPECT_TRUE(processor.processed());
 
     TestSupport::TempFolder folder;
-    EXPECT_EQ(errorText([&] {
-                  processor.assembleStreamProcessorFile(folder.file("none.txt"), names_, settings_, {});
-              }),
+    EXPECT_EQ(errorText([&] { processor.assembleStreamProcessorFile(folder.file("none.txt"), names_, settings_, {}); }),
               "Can't open stream file for " + folder.file("none.txt") + "!");
     const std::string path = folder.file("tx1.txt");
     TestSupport::writeFile(path, kWorkedSource);

@@ -69,8 +69,7 @@ const Value kValues[] = {
 
 std::string token(const std::string& name) { return "$" + name + "$"; }
 
-json defaultJson()
-{
+json defaultJson() {
     json document;
     Helx7100Settings().to_json(document);
     return document;
@@ -78,8 +77,7 @@ json defaultJson()
 
 }  // namespace
 
-TEST(TokenReplace, EntriesAndReplacement)
-{
+TEST(TokenReplace, EntriesAndReplacement) {
     TokenReplace tokens;
     EXPECT_EQ(tokens.replaceTokens("LD R1 $X$"), "LD R1 $X$");  // empty dictionary
 
@@ -99,8 +97,7 @@ TEST(TokenReplace, EntriesAndReplacement)
     EXPECT_EQ(tokens.replaceTokens("ab"), "ab");
 }
 
-TEST(TokenReplace, EntriesApplyOneAfterAnotherInTheDictionarysOrder)
-{
+TEST(TokenReplace, EntriesApplyOneAfterAnotherInTheDictionarysOrder) {
     // Each case has a result that depends on which entry comes first, so that replacing all
     // tokens in one scan of the text would differ for one of the two orders.
     struct Case {
@@ -126,8 +123,7 @@ TEST(TokenReplace, EntriesApplyOneAfterAnotherInTheDictionarysOrder)
     }
 }
 
-TEST(TokenReplace, StreamFile)
-{
+TEST(TokenReplace, StreamFile) {
     TempFolder folder;
     TokenReplace tokens;
     EXPECT_EQ(errorText([&] { tokens.generateStreamFile("x"); }), "Template File Is Empty");
@@ -144,8 +140,7 @@ TEST(TokenReplace, StreamFile)
     EXPECT_NO_THROW(tokens.generateStreamFile("x"));
 }
 
-TEST(Helx7100Settings, DefaultsAndEveryToken)
-{
+TEST(Helx7100Settings, DefaultsAndEveryToken) {
     Helx7100Settings settings;
     const TokenReplace::Dictionary dict = settings.tokenReplace()->dict();
     EXPECT_EQ(dict.size(), 22u);
@@ -154,15 +149,13 @@ TEST(Helx7100Settings, DefaultsAndEveryToken)
         EXPECT_EQ(dict.at(token(std::string("If") + flag.name)), "#") << flag.name;
         EXPECT_EQ(dict.at(token(std::string("IfNo") + flag.name)), "") << flag.name;
     }
-    for (const Value& value : kValues)
-        EXPECT_EQ(dict.at(token(value.name)), value.defaultText) << value.name;
+    for (const Value& value : kValues) EXPECT_EQ(dict.at(token(value.name)), value.defaultText) << value.name;
     EXPECT_EQ(settings.pll1LockWait(), 0x82EE);
     EXPECT_EQ(settings.delay_80ns(), 15);
     EXPECT_EQ(settings.delay_1us(), 184);
 }
 
-TEST(Helx7100Settings, FlagTokensTurnLinesIntoComments)
-{
+TEST(Helx7100Settings, FlagTokensTurnLinesIntoComments) {
     for (const Flag& flag : kFlags) {
         Helx7100Settings settings;
         const std::string wanted = token(std::string("If") + flag.name) + "   WR R 01";
@@ -177,8 +170,7 @@ TEST(Helx7100Settings, FlagTokensTurnLinesIntoComments)
     }
 }
 
-TEST(Helx7100Settings, ValueTokensAreHexadecimal)
-{
+TEST(Helx7100Settings, ValueTokensAreHexadecimal) {
     const struct {
         std::uint16_t value;
         const char* text;
@@ -193,8 +185,7 @@ TEST(Helx7100Settings, ValueTokensAreHexadecimal)
         }
 }
 
-TEST(Helx7100Settings, AssignmentSharesTheDictionaryOnly)
-{
+TEST(Helx7100Settings, AssignmentSharesTheDictionaryOnly) {
     Helx7100Settings filled;
     filled.pll1LockWait(0x1234);
     filled.rx1A(true);
@@ -215,15 +206,12 @@ TEST(Helx7100Settings, AssignmentSharesTheDictionaryOnly)
     EXPECT_EQ(fresh->tokenReplace(), shared);
 }
 
-TEST(Helx7100Settings, MacrosAreNeverDefined)
-{
+TEST(Helx7100Settings, MacrosAreNeverDefined) {
     Helx7100Settings settings;
-    for (const char* name : {"", "X", "Tx1IntLo", "$IfTx1IntLo$"})
-        EXPECT_FALSE(settings.macroFind(name)) << name;
+    for (const char* name : {"", "X", "Tx1IntLo", "$IfTx1IntLo$"}) EXPECT_FALSE(settings.macroFind(name)) << name;
 }
 
-TEST(StreamSettingsDocument, NewSettingsSaveTheDefaultDocument)
-{
+TEST(StreamSettingsDocument, NewSettingsSaveTheDefaultDocument) {
     TempFolder folder;
     const std::string path = folder.file("templateSettings.json");
     Helx7100Settings().saveSettings(path);
@@ -234,8 +222,7 @@ TEST(StreamSettingsDocument, NewSettingsSaveTheDefaultDocument)
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
 }
 
-TEST(StreamSettingsDocument, WriteKeepsOtherKeysAndReadsBack)
-{
+TEST(StreamSettingsDocument, WriteKeepsOtherKeysAndReadsBack) {
     Helx7100Settings source;
     source.tx2FMDM(true);
     source.rx2IntLo(true);
@@ -259,15 +246,20 @@ TEST(StreamSettingsDocument, WriteKeepsOtherKeysAndReadsBack)
     EXPECT_EQ(loaded.ldoPowerUpWait(), 0x8001);
 }
 
-TEST(StreamSettingsDocument, ValueReadings)
-{
+TEST(StreamSettingsDocument, ValueReadings) {
     const struct {
         json value;
         std::uint16_t expected;
     } cases[] = {
-        {json(-1), 0xFFFF},   {json(70000), 70000 & 0xFFFF}, {json(3.9), 3},     {json(-2.5), 0xFFFE},
-        {json(true), 1},      {json(false), 0},              {json(65535u), 0xFFFF},
-        {json(18446744073709551615u), 0xFFFF},               {json(2147483647.5), 0xFFFF},
+        {json(-1), 0xFFFF},
+        {json(70000), 70000 & 0xFFFF},
+        {json(3.9), 3},
+        {json(-2.5), 0xFFFE},
+        {json(true), 1},
+        {json(false), 0},
+        {json(65535u), 0xFFFF},
+        {json(18446744073709551615u), 0xFFFF},
+        {json(2147483647.5), 0xFFFF},
     };
     for (const auto& c : cases) {
         json document = defaultJson();
@@ -278,8 +270,7 @@ TEST(StreamSettingsDocument, ValueReadings)
     }
 }
 
-TEST(StreamSettingsDocument, ReadingFailures)
-{
+TEST(StreamSettingsDocument, ReadingFailures) {
     const auto withKey = [](const char* key, json value) {
         json document = defaultJson();
         document[key] = std::move(value);
@@ -296,8 +287,10 @@ TEST(StreamSettingsDocument, ReadingFailures)
         {withKey("Rx1A", 1), "[json.exception.type_error.302] type must be boolean, but is number"},
         {withKey("Pll2LockWait", "1"), "[json.exception.type_error.302] type must be number, but is string"},
         {missing, "[json.exception.out_of_range.403] key 'Delay_1us' not found"},
-        {withKey("Delay_80ns", 1e10), "[json.exception.out_of_range.406] number overflow reading Delay_80ns: 10000000000.0"},
-        {withKey("Delay_80ns", -2147483649.0), "[json.exception.out_of_range.406] number overflow reading Delay_80ns: -2147483649.0"},
+        {withKey("Delay_80ns", 1e10),
+         "[json.exception.out_of_range.406] number overflow reading Delay_80ns: 10000000000.0"},
+        {withKey("Delay_80ns", -2147483649.0),
+         "[json.exception.out_of_range.406] number overflow reading Delay_80ns: -2147483649.0"},
     };
     for (const auto& c : cases) {
         Helx7100Settings settings;
@@ -315,8 +308,7 @@ TEST(StreamSettingsDocument, ReadingFailures)
     EXPECT_EQ(settings.replaceTemplateTokens("$IfTx1IntLo$"), "");
 }
 
-TEST(StreamSettingsDocument, LoadingFailures)
-{
+TEST(StreamSettingsDocument, LoadingFailures) {
     TempFolder folder;
     Helx7100Settings settings;
     EXPECT_EQ(errorText([&] { settings.loadSettings(folder.file("none.json")); }), "Can't open template file!");
@@ -330,8 +322,7 @@ TEST(StreamSettingsDocument, LoadingFailures)
     EXPECT_THROW(settings.loadSettings(commented), json::parse_error);
 }
 
-TEST(StreamSettings, ReplaceTokensFromFile)
-{
+TEST(StreamSettings, ReplaceTokensFromFile) {
     TempFolder folder;
     Helx7100Settings settings;
     EXPECT_EQ(errorText([&] { settings.replaceTemplateTokensFromFile(folder.file("none.txt")); }),

@@ -20,24 +20,20 @@ namespace {
 const char* const kHeader =
     "ProductID: 7100\nProfileID: 5\nMajorVersionID: 0\nMinorVersionID: 8\nMaintVersionID: 5\nBuildVersionID: 0\n";
 
-std::shared_ptr<TopLevelInfo> read(const std::string& text)
-{
+std::shared_ptr<TopLevelInfo> read(const std::string& text) {
     std::istringstream stream(text);
     return TopLevelInfo::readTopLevelTxtFile(stream, "MEMORY", false);
 }
 
-std::map<std::string, std::string> filenames(const TopLevelInfo& info)
-{
+std::map<std::string, std::string> filenames(const TopLevelInfo& info) {
     std::map<std::string, std::string> names;
-    for (const auto& [name, entry] : info.processorInfoDict())
-        names[name] = entry->filename();
+    for (const auto& [name, entry] : info.processorInfoDict()) names[name] = entry->filename();
     return names;
 }
 
 }  // namespace
 
-TEST(TopLevelText, BuiltInText)
-{
+TEST(TopLevelText, BuiltInText) {
     const std::string path = TestSupport::sourceDir() + "/tests/stream-proc/data/top_level.txt";
     ASSERT_EQ(TestSupport::readFile(path).size(), 442u);
     const auto info = TopLevelInfo::readTopLevelTxtFile(path, true);
@@ -50,10 +46,10 @@ TEST(TopLevelText, BuiltInText)
     EXPECT_FALSE(info->debugMode());
     EXPECT_EQ(info->topLevelDirectory(), Corvane::Utilities::Utils::getDirectoryName(path));
     EXPECT_EQ(filenames(*info), (std::map<std::string, std::string>{{"main", "stream_image_main.txt"},
-                                                                     {"tx1", "stream_image_tx1.txt"},
-                                                                     {"tx2", "stream_image_tx2.txt"},
-                                                                     {"rx1", "stream_image_rx1.txt"},
-                                                                     {"rx2", "stream_image_rx2.txt"}}));
+                                                                    {"tx1", "stream_image_tx1.txt"},
+                                                                    {"tx2", "stream_image_tx2.txt"},
+                                                                    {"rx1", "stream_image_rx1.txt"},
+                                                                    {"rx2", "stream_image_rx2.txt"}}));
     for (const auto& [name, entry] : info->processorInfoDict()) {
         EXPECT_EQ(entry->size(), 0) << name;
         EXPECT_EQ(entry->binaryBase(), 0u) << name;
@@ -65,8 +61,7 @@ TEST(TopLevelText, BuiltInText)
     EXPECT_EQ(TopLevelInfo::readTopLevelTxtFile(file, path, false)->topLevelDirectory(), "");
 }
 
-TEST(TopLevelText, HeaderValues)
-{
+TEST(TopLevelText, HeaderValues) {
     const auto info = read(
         "# a comment line\n"
         "ProductID: 12 # the product\r\n"
@@ -90,8 +85,7 @@ TEST(TopLevelText, HeaderValues)
     EXPECT_TRUE(read(kHeader)->processorInfoDict().empty());
 }
 
-TEST(TopLevelText, ProcessorOptions)
-{
+TEST(TopLevelText, ProcessorOptions) {
     const struct {
         const char* options;
         std::uint16_t size;
@@ -115,8 +109,7 @@ TEST(TopLevelText, ProcessorOptions)
     }
 }
 
-TEST(TopLevelText, FirstLineOfANameWins)
-{
+TEST(TopLevelText, FirstLineOfANameWins) {
     const auto info = read(std::string(kHeader) + "main a.txt size=1\nmain b.txt size=2\n");
     EXPECT_EQ(info->processorInfoDict().at("main")->filename(), "a.txt");
     EXPECT_EQ(info->processorInfoDict().at("main")->size(), 1);
@@ -129,8 +122,7 @@ TEST(TopLevelText, FirstLineOfANameWins)
     EXPECT_EQ(built.processorInfoDict().at("tx1"), first);
 }
 
-TEST(TopLevelText, Failures)
-{
+TEST(TopLevelText, Failures) {
     const std::string header = kHeader;
     const std::string required =
         "top_level.txt required to provide: ProductID, ProfileID, MajorVersionID, MinorVersionID, "
@@ -159,15 +151,13 @@ TEST(TopLevelText, Failures)
         {"main main.txt\n", required},
         {header + std::string(293, '\n') + "main main.txt x=1\n", unrecognised + "300"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(errorText([&] { read(c.text); }), c.message) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(errorText([&] { read(c.text); }), c.message) << c.text;
 
     EXPECT_THROW(read(header + "main main.txt size=abc\n"), std::invalid_argument);
     EXPECT_THROW(read(header + "main main.txt size=99999999999\n"), std::out_of_range);
 }
 
-TEST(TopLevelText, PathForm)
-{
+TEST(TopLevelText, PathForm) {
     EXPECT_TRUE(TopLevelInfo::readTopLevelTxtFile("", true)->processorInfoDict().empty());
     EXPECT_EQ(TopLevelInfo::readTopLevelTxtFile("", true)->topLevelDirectory(), "");
     EXPECT_EQ(errorText([] { TopLevelInfo::readTopLevelTxtFile("no/such/top_level.txt", true); }),

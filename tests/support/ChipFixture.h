@@ -55,9 +55,9 @@ std::string topLevelWithLine(const std::string& processor, const std::string& li
 // Opens the protected members of the chip device to the tests.
 class ChipProbe : public Corvane::Quillet::Helx7100 {
 public:
-    using Helx7100::Helx7100;
     using Device::generateFinalImage;
     using Device::getFinalImageSize;
+    using Helx7100::Helx7100;
 
     std::string siliconVersion() const { return siliconVersion_; }
     std::string resourceDirectory() const { return resourceDirectory_; }
@@ -69,8 +69,7 @@ public:
     std::shared_ptr<Corvane::Quillet::TopLevelInfo> topLevelInfo() const { return topLevelInfo_; }
     const Corvane::Quillet::SpiRegsNameToAddress* nameTable() const { return spiRegsNameToAddress_.get(); }
     const Corvane::Quillet::SpiRegsAddressToNames* addressTable() const { return spiRegsAddressToNames_.get(); }
-    std::shared_ptr<Corvane::Quillet::Processor> processor(const std::string& name) const
-    {
+    std::shared_ptr<Corvane::Quillet::Processor> processor(const std::string& name) const {
         return processors_.at(name);
     }
 };
@@ -82,8 +81,7 @@ std::unique_ptr<ChipProbe> folderChip(const ResourceFolder& folder, const std::s
 
 // Runs the call with standard output captured; returns what it printed.
 template <class Call>
-std::string printed(Call call)
-{
+std::string printed(Call call) {
     testing::internal::CaptureStdout();
     try {
         call();

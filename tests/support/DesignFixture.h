@@ -29,9 +29,7 @@ uint64_t factors(const Path& path) {
 }
 
 /// The clock a designed table reaches from its channel's rate.
-inline uint64_t clockOf(const RxChannelBlueprint& rx) {
-    return factors(rx.dataPath) * rx.samplingRate_Hz;
-}
+inline uint64_t clockOf(const RxChannelBlueprint& rx) { return factors(rx.dataPath) * rx.samplingRate_Hz; }
 
 inline uint64_t clockOf(const TxChannelBlueprint& tx) {
     const auto& s = tx.dataPath.stages;
@@ -55,8 +53,8 @@ inline void requestPair(Helx7100Blueprint& b, int n, uint32_t rate, uint32_t ban
 /// A 9.6 MHz pair on a four-lane single-rate CMOS interface at its rate.
 inline void request9600Pair(Helx7100Blueprint& b, int n) {
     requestPair(b, n, 9600000, 5000000);
-    for (ChannelBlueprint* c : {static_cast<ChannelBlueprint*>(&b.rxChannel[n]),
-                                static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
+    for (ChannelBlueprint* c :
+         {static_cast<ChannelBlueprint*>(&b.rxChannel[n]), static_cast<ChannelBlueprint*>(&b.txChannel[n])}) {
         c->ssiType = CVN_HELX7100_SSI_TYPE_CMOS;
         c->ssiNumLane = CVN_HELX7100_SSI_FOUR_LANES;
     }

@@ -8,8 +8,7 @@ namespace TestSupport {
 
 // The exception's text, or "no error".
 template <class Call>
-std::string errorText(Call call)
-{
+std::string errorText(Call call) {
     try {
         call();
     } catch (const std::exception& e) {

@@ -8,8 +8,7 @@
 namespace TestSupport {
 
 template <class Record>
-std::string recordText(const Record& record)
-{
+std::string recordText(const Record& record) {
     nlohmann::ordered_json json;
     to_json(json, record);
     return json.dump();

@@ -18,10 +18,10 @@ using namespace Corvane::Helx7100::Native;
 
 class Channel : public RxChannel {
 public:
-    using RxChannel::RxChannel;
     using RxChannel::ChannelFilter_Calculate;
     using RxChannel::DataPath_Set;
     using RxChannel::PulseShapeFilter_Calculate;
+    using RxChannel::RxChannel;
 
     /// A channel as the architect makes it from a default receive blueprint.
     explicit Channel(uint32_t rate_Hz = 7680000, uint32_t rfBandwidth_Hz = 4500000,

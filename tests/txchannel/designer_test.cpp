@@ -30,7 +30,9 @@ TEST(TxFilterDesigner, ConfigFollowsTheChannel) {
         TxChannel c(k.rate, k.bandwidth);
         TxDataPath<unsigned char> path = stageTable(
             {{TxStage::kLastStageVariant, k.lastStageVariant}, {TxStage::kWidebandFilterSelect, k.widebandSelect}});
-        ASSERT_EQ(c.Initialize(184320000, static_cast<DacRate>(k.dacRate), CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT, path), 0);
+        ASSERT_EQ(
+            c.Initialize(184320000, static_cast<DacRate>(k.dacRate), CVN_HELX7100_COMPONENT_POWER_LEVEL_DEFAULT, path),
+            0);
         tx_mag_comp_filter_config config{};
         EXPECT_EQ(c.filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, &c), 0);
         EXPECT_EQ(config.analogBandwidth_Hz, k.analog_Hz);
@@ -62,8 +64,8 @@ struct Buffers {
 int64_t sum(const int32_t* taps, int n) { return std::accumulate(taps, taps + n, int64_t{0}); }
 
 TEST(TxFilterDesigner, DesignsTheCompensationOfADesignedChannel) {
-    for (const brandel_test::StandardRequest request : {brandel_test::StandardRequest{61440000, 38000000},
-                                                        brandel_test::StandardRequest{48000, 12000}}) {
+    for (const brandel_test::StandardRequest request :
+         {brandel_test::StandardRequest{61440000, 38000000}, brandel_test::StandardRequest{48000, 12000}}) {
         SCOPED_TRACE(request.rate);
         DesignedChannel d(request);
         ASSERT_EQ(d.initialize(), 0);

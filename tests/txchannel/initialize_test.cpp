@@ -17,7 +17,11 @@ int8_t initialize(TxChannel& c, int dacRate, const TxDataPath<unsigned char>& pa
 }
 
 TEST(TxChannelInitialize, DacRateGivesTheDacAndIqdmClocks) {
-    const struct { uint32_t clock; int dacRate; uint32_t dac_kHz, iqdm_Hz; } cases[] = {
+    const struct {
+        uint32_t clock;
+        int dacRate;
+        uint32_t dac_kHz, iqdm_Hz;
+    } cases[] = {
         {184320000, 3, 552960, 46080000},
         {184320000, 1, 184320, 61440000},
         {153600999, 3, 460800, 38400249},  // kHz truncated before the multiplication
@@ -41,7 +45,8 @@ TEST(TxChannelInitialize, UnknownDacRateFailsAfterTakingTheDataPath) {
         path.preprocessorInterpolationApplied = 1;
         MessageWatch watch;
         EXPECT_EQ(initialize(c, rate, path), -1);
-        EXPECT_EQ(watch.lines(), std::vector<std::string>{"ERROR: In src/velmora/TxChannel on line 191: Unrecognized DAC rate"});
+        EXPECT_EQ(watch.lines(),
+                  std::vector<std::string>{"ERROR: In src/velmora/TxChannel on line 191: Unrecognized DAC rate"});
         EXPECT_EQ(c.dataPath.stages, path.stages);
         EXPECT_EQ(c.dataPath.preprocessorInterpolationApplied, 1);
         EXPECT_EQ(documentOf(c.txProfile), before);
@@ -90,18 +95,29 @@ TEST(TxChannelInitialize, StageTableMapsOntoTheInterpolatorEnables) {
     struct Case {
         const char* what;
         TxDataPath<unsigned char> path;
-        Stages expected;  // top: 44p1, sinc3, sinc2, 40, 38, 36; wb: 30, 28, 26, 24, 22, 22p1; nb: 20 .. 8, SCIC en, div
+        Stages
+            expected;  // top: 44p1, sinc3, sinc2, 40, 38, 36; wb: 30, 28, 26, 24, 22, 22p1; nb: 20 .. 8, SCIC en, div
     };
     const Case cases[] = {
         {"all bypassed", stageTable({}), {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"interpolate-by-3 last stage, wide-band low-pass",
-         stageTable({{kLastStage, 3}, {kSinc2Block42, 2}, {kLastStageVariant, 2}, {kInterpolateBy3Block40, 3},
-                     {kInterpolateBy2Block36, 2}, {kBlock22, 2}, {kWidebandFilterSelect, 2},
+         stageTable({{kLastStage, 3},
+                     {kSinc2Block42, 2},
+                     {kLastStageVariant, 2},
+                     {kInterpolateBy3Block40, 3},
+                     {kInterpolateBy2Block36, 2},
+                     {kBlock22, 2},
+                     {kWidebandFilterSelect, 2},
                      {kInterpolateBy2Block28, 2}}),
          {{1, 0, 1, 1, 0, 1}, {0, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"sinc3 last stage, block 22",
-         stageTable({{kLastStage, 3}, {kSinc2Block42, 1}, {kLastStageVariant, 1}, {kBlock22, 2},
-                     {kWidebandFilterSelect, 1}, {kInterpolateBy2Block38, 2}, {kInterpolateBy2Block24, 2}}),
+         stageTable({{kLastStage, 3},
+                     {kSinc2Block42, 1},
+                     {kLastStageVariant, 1},
+                     {kBlock22, 2},
+                     {kWidebandFilterSelect, 1},
+                     {kInterpolateBy2Block38, 2},
+                     {kInterpolateBy2Block24, 2}}),
          {{0, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"variants without their stage",
          stageTable({{kLastStage, 1}, {kLastStageVariant, 2}, {kBlock22, 1}, {kWidebandFilterSelect, 2}}),
@@ -110,11 +126,18 @@ TEST(TxChannelInitialize, StageTableMapsOntoTheInterpolatorEnables) {
          stageTable({{kLastStage, 3}, {kLastStageVariant, 0}, {kBlock22, 2}, {kWidebandFilterSelect, 7}}),
          {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1}}},
         {"narrow-band chain with the SCIC",
-         stageTable({{kScicBlock32, 10}, {kInterpolateBy2Block20, 2}, {kInterpolateBy2Block18, 2},
-                     {kInterpolateBy2Block16, 2}, {kInterpolateBy2Block14, 2}, {kInterpolateBy2Block12, 2},
-                     {kInterpolateBy3Block10, 3}, {kInterpolateBy2Block8, 2}, {kInterpolateBy2Block30, 2}}),
+         stageTable({{kScicBlock32, 10},
+                     {kInterpolateBy2Block20, 2},
+                     {kInterpolateBy2Block18, 2},
+                     {kInterpolateBy2Block16, 2},
+                     {kInterpolateBy2Block14, 2},
+                     {kInterpolateBy2Block12, 2},
+                     {kInterpolateBy3Block10, 3},
+                     {kInterpolateBy2Block8, 2},
+                     {kInterpolateBy2Block30, 2}}),
          {{0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 10}}},
-        {"undesigned (all zero)", TxDataPath<unsigned char>{},
+        {"undesigned (all zero)",
+         TxDataPath<unsigned char>{},
          {{0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 0}}},
     };
     for (const Case& k : cases) {
@@ -169,11 +192,8 @@ TEST(TxChannelInitialize, IqdmDucFollowsSignalTypeAndOffsetCorrection) {
         int mode;
         uint32_t dev, scalar, threshold;
     } cases[] = {
-        {0, false, 0, 0, 0, 0},
-        {0, true, 2, 0, 0, 0},
-        {1, false, 1, 60397, 32767, 131071},
-        {2, false, 0, 0, 0, 0},
-        {2, true, 2, 0, 0, 0},
+        {0, false, 0, 0, 0, 0}, {0, true, 2, 0, 0, 0}, {1, false, 1, 60397, 32767, 131071},
+        {2, false, 0, 0, 0, 0}, {2, true, 2, 0, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE("type " + std::to_string(k.type) + (k.correction ? " with" : " without") + " correction");

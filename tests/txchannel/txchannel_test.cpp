@@ -42,7 +42,9 @@ TEST(TxChannelConstruction, SetsTheDefaultsAndClearsTheRest) {
 }
 
 TEST(TxChannelConstruction, BasebandCornerFollowsTheOneMegahertzRate) {
-    const struct { uint32_t rate, corner; } cases[] = {{0, 33000}, {999999, 33000}, {1000000, 50000}, {61440000, 50000}};
+    const struct {
+        uint32_t rate, corner;
+    } cases[] = {{0, 33000}, {999999, 33000}, {1000000, 50000}, {61440000, 50000}};
     for (const auto& c : cases) EXPECT_EQ(TxChannel(c.rate, 0).txProfile.txBbf3dBCorner_kHz, c.corner) << c.rate;
 }
 
@@ -119,15 +121,19 @@ TEST(TxChannelSignalType, UnknownTypesAreRefusedWithNoChange) {
         const std::string before = documentOf(c.txProfile);
         MessageWatch watch;
         EXPECT_EQ(c.SignalType_Set(signalType(code), 9999), -1);
-        EXPECT_EQ(watch.lines(), std::vector<std::string>{
-                                     "ERROR: In src/velmora/TxChannel on line 120: Unrecognized Tx channel signal type"});
+        EXPECT_EQ(watch.lines(),
+                  std::vector<std::string>{
+                      "ERROR: In src/velmora/TxChannel on line 120: Unrecognized Tx channel signal type"});
         EXPECT_EQ(documentOf(c.txProfile), before);
         EXPECT_EQ(c.iqModeBit, 0);
     }
 }
 
 TEST(TxChannelLoopback, StoresTenthsOfADecibelOnlyWithALoopBack) {
-    const struct { int type; int16_t power_dBm, stored; } cases[] = {
+    const struct {
+        int type;
+        int16_t power_dBm, stored;
+    } cases[] = {
         {1, -15, -150}, {2, 3, 30}, {0, -15, 0}, {1, 0, 0}, {2, -3276, -32760},
     };
     for (const auto& c : cases) {
@@ -149,7 +155,10 @@ TEST(TxChannelSetters, FrequencyOffsetCorrectionIsStored) {
 TEST(TxChannelSetters, ChannelFilterTakesTheCoefficientsAndTheInterpolation) {
     int32_t taps[128];
     std::iota(std::begin(taps), std::end(taps), -64);
-    const struct { int interpolation; uint8_t divFactor; } cases[] = {{1, 1}, {3, 3}, {258, 2}};
+    const struct {
+        int interpolation;
+        uint8_t divFactor;
+    } cases[] = {{1, 1}, {3, 3}, {258, 2}};
     for (const auto& k : cases) {
         TxChannel c(48000, 12000);
         EXPECT_EQ(c.ChannelFilter_Set(taps, static_cast<ChannelFilterInterpolation>(k.interpolation)), 0);
@@ -164,10 +173,10 @@ TEST(TxChannelSetters, ChannelFilterTakesTheCoefficientsAndTheInterpolation) {
 class TxChannelSsi : public testing::Test {
 protected:
     int8_t configure(int type, int format, int lanes, int dataRate, uint32_t rate = 9600000) {
-        return channel.Ssi_Configure(static_cast<cvn_helx7100_SsiType>(type), static_cast<cvn_helx7100_SsiDataFormat>(format),
-                                     rate, static_cast<cvn_helx7100_SsiNumLane>(lanes),
-                                     static_cast<SsiDataRate>(dataRate), static_cast<cvn_helx7100_SsiTxRefClockPin>(1),
-                                     static_cast<cvn_helx7100_SsiStrobeType>(2));
+        return channel.Ssi_Configure(
+            static_cast<cvn_helx7100_SsiType>(type), static_cast<cvn_helx7100_SsiDataFormat>(format), rate,
+            static_cast<cvn_helx7100_SsiNumLane>(lanes), static_cast<SsiDataRate>(dataRate),
+            static_cast<cvn_helx7100_SsiTxRefClockPin>(1), static_cast<cvn_helx7100_SsiStrobeType>(2));
     }
 
     TxChannel channel{9600000, 5000000};
@@ -204,7 +213,10 @@ TEST_F(TxChannelSsi, StoresTheSettingsAndClearsTheBitOptions) {
 }
 
 TEST_F(TxChannelSsi, RefusedCombinationsChangeNothing) {
-    const struct { int type, format, lanes; const char* message; } cases[] = {
+    const struct {
+        int type, format, lanes;
+        const char* message;
+    } cases[] = {
         {2, 4, 0, "ERROR: In src/velmora/Utilities on line 176: LVDS must have number of lanes set to 2."},
         {1, 3, 0, "ERROR: In src/velmora/Utilities on line 184: CMOS cannot have a data format of 12-bit I/Q data."},
     };

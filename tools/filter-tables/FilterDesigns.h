@@ -55,7 +55,7 @@ inline const std::vector<ChannelDesign> channelDesigns = {
     {{2}, {32, 95, Centre::Taps63And64}},
     {{3}, {0, 126, Centre::Taps63And64LastDropped}},
     {{4, 5, 6, 7}, {0, 126, Centre::Taps63And64LastDropped}},
-    {{8}, {0, 126, Centre::Tap63}, 0.40},   // wide band: 80 % of the rate
+    {{8}, {0, 126, Centre::Tap63}, 0.40},  // wide band: 80 % of the rate
     {{9}, {0, 126, Centre::Tap63}},
     {{10, 11}, {1, 125, Centre::Tap63}},
     {{12}, {0, 126, Centre::Tap63}, 0.30},  // 60 % of the rate

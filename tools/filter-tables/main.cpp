@@ -99,8 +99,7 @@ Generated designChannel(const FilterDesigns::ChannelDesign& design) {
                        attenuation >= FilterDesigns::channelMinAttenuation_dB;
     out.comment = "channel filter select " + joinSelects(design.selects) + ": " + std::to_string(length) +
                   "-tap low pass, pass band to " + fixed(passEdge, 4) + " x rate, ripple " + fixed(ripple, 4) +
-                  " dB; stop band from " + fixed(stopEdge, 4) + " x rate, attenuation " + fixed(attenuation, 1) +
-                  " dB";
+                  " dB; stop band from " + fixed(stopEdge, 4) + " x rate, attenuation " + fixed(attenuation, 1) + " dB";
     return out;
 }
 
@@ -137,8 +136,7 @@ Generated designPulse(const FilterDesigns::PulseDesign& design) {
                   std::to_string(design.samplesPerSymbol) + " samples per symbol, Kaiser beta " +
                   fixed(design.kaiserBeta, 1) + "; ripple " + fixed(ripple, 4) + " dB to " +
                   fixed(design.passEdge(), 4) + " x rate, attenuation " + fixed(attenuation, 1) + " dB from " +
-                  fixed(design.stopEdge(), 4) + " x rate, intersymbol interference " + fixed(interference, 1) +
-                  " dB";
+                  fixed(design.stopEdge(), 4) + " x rate, intersymbol interference " + fixed(interference, 1) + " dB";
     return out;
 }
 

@@ -68,7 +68,8 @@ Json writeValue(const T& value) {
 #define VELMORA_KEY(member) visit(#member, object.member)
 
 template <typename Lo, typename Visit>
-void visitMembers(Lo& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Lo>, LoExternalBlueprint>>* = nullptr) {
+void visitMembers(Lo& object, Visit&& visit,
+                  std::enable_if_t<std::is_same_v<std::decay_t<Lo>, LoExternalBlueprint>>* = nullptr) {
     VELMORA_KEY(loDivisor);
     VELMORA_KEY(loSignalingType);
 }
@@ -94,7 +95,8 @@ void visitCommonMembers(Channel& object, Visit&& visit) {
 }
 
 template <typename Rx, typename Visit>
-void visitOwnMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
+void visitOwnMembers(Rx& object, Visit&& visit,
+                     std::enable_if_t<std::is_same_v<std::decay_t<Rx>, RxChannelBlueprint>>* = nullptr) {
     VELMORA_KEY(adcType);
     VELMORA_KEY(analogFilterCorner_kHz);
     VELMORA_KEY(analogFilterOrder);
@@ -108,7 +110,8 @@ void visitOwnMembers(Rx& object, Visit&& visit, std::enable_if_t<std::is_same_v<
 }
 
 template <typename Tx, typename Visit>
-void visitOwnMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
+void visitOwnMembers(Tx& object, Visit&& visit,
+                     std::enable_if_t<std::is_same_v<std::decay_t<Tx>, TxChannelBlueprint>>* = nullptr) {
     VELMORA_KEY(channelFilterInterpolation);
     VELMORA_KEY(channelSignalType);
     VELMORA_KEY(elbType);
@@ -119,8 +122,8 @@ void visitOwnMembers(Tx& object, Visit&& visit, std::enable_if_t<std::is_same_v<
 }
 
 template <typename T>
-constexpr bool isChannel = std::is_same_v<std::decay_t<T>, RxChannelBlueprint> ||
-                           std::is_same_v<std::decay_t<T>, TxChannelBlueprint>;
+constexpr bool isChannel =
+    std::is_same_v<std::decay_t<T>, RxChannelBlueprint> || std::is_same_v<std::decay_t<T>, TxChannelBlueprint>;
 
 // A channel object lists its keys alphabetically, the common and the channel's own members mixed.
 template <typename Channel, typename Visit>
@@ -245,8 +248,6 @@ void Helx7100Blueprint::Load(const std::string& path) {
     copyDocumentMembers(readDocument(document));
 }
 
-void Helx7100Blueprint::LoadRAW(std::string text) {
-    copyDocumentMembers(readDocument(nlohmann::json::parse(text)));
-}
+void Helx7100Blueprint::LoadRAW(std::string text) { copyDocumentMembers(readDocument(nlohmann::json::parse(text))); }
 
 }  // namespace Corvane::Helx7100::Native

@@ -25,9 +25,7 @@ constexpr Assignment kRxOnLo1{{LO1, LO1, LO2, LO2}};
 constexpr Assignment kPerChannel{{LO1, LO2, LO1, LO2}};
 constexpr Assignment kAllOnLo1{{LO1, LO1, LO1, LO1}};
 
-cvn_helx7100_LoSel otherLo(cvn_helx7100_LoSel lo) {
-    return lo == LO1 ? LO2 : lo == LO2 ? LO1 : lo;
-}
+cvn_helx7100_LoSel otherLo(cvn_helx7100_LoSel lo) { return lo == LO1 ? LO2 : lo == LO2 ? LO1 : lo; }
 
 }  // namespace
 
@@ -87,8 +85,8 @@ int8_t Helx7100Blueprint::LoMapping_Get(LoMapping& mapping) const {
                 external = user.external;
                 seen = true;
             } else if (external != user.external) {
-                const std::string text = "External LO Sources are conflicting.  RX1 = " +
-                                         std::to_string(chosen.lo[0]) + ", RX2 = " + std::to_string(chosen.lo[1]) +
+                const std::string text = "External LO Sources are conflicting.  RX1 = " + std::to_string(chosen.lo[0]) +
+                                         ", RX2 = " + std::to_string(chosen.lo[1]) +
                                          ", TX1 = " + std::to_string(chosen.lo[2]) +
                                          ", TX2 = " + std::to_string(chosen.lo[3]);
                 ErrorHandler::Message(LogLevel_Error, text, Unit::kBlueprint, user.conflictLine);

@@ -10,18 +10,15 @@
 
 namespace Corvane::Helx7100::Native {
 
-namespace {
-}
+namespace {}
 
-ChannelFilter::ChannelFilter(const std::vector<int32_t>& values) {
-    Initialize(values);
-}
+ChannelFilter::ChannelFilter(const std::vector<int32_t>& values) { Initialize(values); }
 
 void ChannelFilter::Initialize(const std::vector<int32_t>& values) {
     if (values.size() > maxCoefficients) {
         ErrorHandler::CacheAndThrowError(
-            "Maximum number of channel filter coefficients is " + std::to_string(maxCoefficients),
-            Unit::kChannelFilter, 21);
+            "Maximum number of channel filter coefficients is " + std::to_string(maxCoefficients), Unit::kChannelFilter,
+            21);
     }
     FilterTables::take(*this, values);
     tapsSel = CVN_HELX7100_PFIR_NUM_TAPS_128;

@@ -38,8 +38,7 @@ void take(Record& record, const std::vector<int32_t>& values) {
 /// The filter built from the table of `select` in `tableOfSelect`; a select outside it
 /// (compared as unsigned) throws `unknown`.
 template <class Filter, std::size_t N>
-Filter lookup(const uint8_t (&tableOfSelect)[N], int32_t select, const char* unknown, const char* where,
-              int32_t line) {
+Filter lookup(const uint8_t (&tableOfSelect)[N], int32_t select, const char* unknown, const char* where, int32_t line) {
     const auto index = static_cast<uint32_t>(select);
     if (index >= N) ErrorHandler::CacheAndThrowError(unknown, where, line);
     const Table& table = tables[tableOfSelect[index]];

@@ -41,12 +41,18 @@ struct AdcPath {
 };
 
 const AdcPath kAdcPaths[] = {
-    {CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, &cvn_helx7100_PfirBuffer::pfirRxMagHighTiaHighSRHp,
-     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRHp, &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRHp, false,
+    {CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE,
+     &cvn_helx7100_PfirBuffer::pfirRxMagHighTiaHighSRHp,
+     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRHp,
+     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRHp,
+     false,
      {63, "Unexpected error in magnitude compensation filter design for high-performance ADC"},
      {91, "Unable to design magnitude compensation filters for high-performance ADC"}},
-    {CVN_HELX7100_ADC_TYPE_LOW_POWER, &cvn_helx7100_PfirBuffer::pfirRxMagHighTiaHighSRLp,
-     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRLp, &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRLp, true,
+    {CVN_HELX7100_ADC_TYPE_LOW_POWER,
+     &cvn_helx7100_PfirBuffer::pfirRxMagHighTiaHighSRLp,
+     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaHighSRLp,
+     &cvn_helx7100_PfirBuffer::pfirRxMagLowTiaLowSRLp,
+     true,
      {101, "Unexpected error in magnitude compensation filter design for low-power ADC"},
      {133, "Unable to design magnitude compensation filters for low-power ADC"}},
 };
@@ -71,9 +77,9 @@ Pfir::Pfir(cvn_helx7100_PfirBuffer buffer) : pfirBuffer(buffer) {}
 int8_t Pfir::Initialize(const RxChannel& channel) {
     const int idx = Decode::ChannelNumberToIndex(channel.channelNumber());
     // The low-rate design sits behind the first decimator after the half-band.
-    const SystemClockDivisor lowRateDivisor =
-        channel.channelConfig.profile.rxDpProfile.rxDecTop.decBy3Blk15En == 1 ? SystemClockDivisor_1
-                                                                              : SystemClockDivisor_2;
+    const SystemClockDivisor lowRateDivisor = channel.channelConfig.profile.rxDpProfile.rxDecTop.decBy3Blk15En == 1
+                                                  ? SystemClockDivisor_1
+                                                  : SystemClockDivisor_2;
     WorkingBuffers work;
     for (const AdcPath& path : kAdcPaths) {
         // Bandwidth select 1 is the fixed corner of the channel's filter order.
@@ -85,8 +91,8 @@ int8_t Pfir::Initialize(const RxChannel& channel) {
         const int8_t highRate = channel.MagnitudeCompensation_Design(
             work.mag21, work.mag13, HbSelect_2, SystemClockDivisor_0, AnalogFilterBandwidth_Channel, path.adcType);
         (pfirBuffer.*path.lowTiaHighSR)[idx] = work.mag21;
-        const int8_t lowRate = channel.MagnitudeCompensation_Design(
-            work.mag21, work.mag13, HbSelect_3, lowRateDivisor, AnalogFilterBandwidth_Channel, path.adcType);
+        const int8_t lowRate = channel.MagnitudeCompensation_Design(work.mag21, work.mag13, HbSelect_3, lowRateDivisor,
+                                                                    AnalogFilterBandwidth_Channel, path.adcType);
         (pfirBuffer.*path.lowTiaLowSR)[idx] = work.mag21;
         if (path.keepsNarrowBand) pfirBuffer.pfirRxMagCompNb[idx] = work.mag13;
         // One of the two channel-corner designs may fall back to the neutral filter.

@@ -8,9 +8,7 @@
 
 namespace Corvane::Helx7100::Native {
 
-PulseShapeFilter::PulseShapeFilter(const std::vector<int32_t>& values) {
-    Initialize(values);
-}
+PulseShapeFilter::PulseShapeFilter(const std::vector<int32_t>& values) { Initialize(values); }
 
 void PulseShapeFilter::Initialize(const std::vector<int32_t>& values) {
     if (values.size() > maxCoefficients) {
@@ -22,8 +20,8 @@ void PulseShapeFilter::Initialize(const std::vector<int32_t>& values) {
 
 PulseShapeFilter PulseShapeFiltersLut::Lookup(PulseShapeFilterSelect select) {
     return FilterTables::lookup<PulseShapeFilter>(FilterTables::pulseShapeFilterTable, select,
-                                                  "Unrecognized pulse shape filter select",
-                                                  Unit::kPulseShapeFiltersLut, 55);
+                                                  "Unrecognized pulse shape filter select", Unit::kPulseShapeFiltersLut,
+                                                  55);
 }
 
 // The choice belongs to the receive channel, which reports its failures.

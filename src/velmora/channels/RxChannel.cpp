@@ -92,14 +92,14 @@ RxChannel::RxChannel(uint32_t samplingRate, uint32_t rfBandwidth_Hz, cvn_helx710
       signalSetup{},
       systemClock_Hz(184320000) {
     if (samplingRate < minSamplingRate_Hz) {
-        ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be less than " +
-                                             std::to_string(minSamplingRate_Hz) + " MSPS.",
-                                         Unit::kRxChannel, 34);
+        ErrorHandler::CacheAndThrowError(
+            "The specified sampling rate cannot be less than " + std::to_string(minSamplingRate_Hz) + " MSPS.",
+            Unit::kRxChannel, 34);
     }
     if (samplingRate > maxSamplingRate_Hz) {
-        ErrorHandler::CacheAndThrowError("The specified sampling rate cannot be greater than " +
-                                             std::to_string(maxSamplingRate_Hz) + " MSPS.",
-                                         Unit::kRxChannel, 39);
+        ErrorHandler::CacheAndThrowError(
+            "The specified sampling rate cannot be greater than " + std::to_string(maxSamplingRate_Hz) + " MSPS.",
+            Unit::kRxChannel, 39);
     }
     cvn_helx7100_RxProfile& p = channelConfig.profile;
     p.primarySigBandwidth_Hz = rfBandwidth_Hz;
@@ -168,8 +168,8 @@ int8_t RxChannel::ChannelFilter_Set(const int32_t (&coefficients)[ChannelFilter:
     return 0;
 }
 
-int8_t RxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
-                                uint32_t interfaceRate_Hz, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
+int8_t RxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format, uint32_t interfaceRate_Hz,
+                                cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
                                 cvn_helx7100_SsiStrobeType strobe) {
     cvn_helx7100_SsiConfig& ssi = channelConfig.profile.rxSsiConfig;
     if (const int8_t status = SsiConfig_Fill(ssi, type, format, lanes, dataRate, strobe)) return status;
@@ -179,8 +179,8 @@ int8_t RxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataF
 }
 
 int8_t RxChannel::ChannelType_Set(cvn_common_Port port, cvn_common_ChannelNumber channel) {
-    const bool receivePort = std::find(std::begin(kReceivePorts), std::end(kReceivePorts), port) !=
-                             std::end(kReceivePorts);
+    const bool receivePort =
+        std::find(std::begin(kReceivePorts), std::end(kReceivePorts), port) != std::end(kReceivePorts);
     configured = receivePort && (channel == CVN_COMMON_CH1 || channel == CVN_COMMON_CH2);
     if (!configured) return 0;
     cvn_helx7100_RxProfile& p = channelConfig.profile;
@@ -242,10 +242,9 @@ int8_t RxChannel::DataPath_Set(RxDataPath<unsigned char> path) {
     }
     if (s[RxStage::kHalfBand012] != 2) {
         dp.rxSincHBTop.hbMux = CVN_HELX7100_RX_HB_MUX_OFF;
-    } else if (!mapCode({{0, CVN_HELX7100_RX_HB_MUX_HB0},
-                         {1, CVN_HELX7100_RX_HB_MUX_HB1},
-                         {2, CVN_HELX7100_RX_HB_MUX_HB2}},
-                        s[RxStage::kHalfBand012Variant], dp.rxSincHBTop.hbMux)) {
+    } else if (!mapCode(
+                   {{0, CVN_HELX7100_RX_HB_MUX_HB0}, {1, CVN_HELX7100_RX_HB_MUX_HB1}, {2, CVN_HELX7100_RX_HB_MUX_HB2}},
+                   s[RxStage::kHalfBand012Variant], dp.rxSincHBTop.hbMux)) {
         return refuse("Unrecognized hb012 value", 555);
     }
 
@@ -293,8 +292,8 @@ uint32_t RxChannel::AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth bandw
     return corner;
 }
 
-int8_t RxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> response,
-                                        double& firstFrequency_Hz, double& frequencyStep_Hz) const {
+int8_t RxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> response, double& firstFrequency_Hz,
+                                        double& frequencyStep_Hz) const {
     if (!response) return refuse("No array for the frequency response was given.", 700);
     const cvn_helx7100_RxProfile& p = channelConfig.profile;
     HbSelect hbSelect = HbSelect_1;
@@ -309,10 +308,9 @@ int8_t RxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> 
         return status;
     }
 
-    if (FrequencyResponse_Tabulate(response->data(), firstFrequency_Hz, frequencyStep_Hz,
-                                   [&](double* r, double* axis) {
-                                       return helx7200_generate_rx_complete_response(&config, r, axis);
-                                   }) != 0) {
+    if (FrequencyResponse_Tabulate(response->data(), firstFrequency_Hz, frequencyStep_Hz, [&](double* r, double* axis) {
+            return helx7200_generate_rx_complete_response(&config, r, axis);
+        }) != 0) {
         // The library fills the array with its floor when it cannot model the channel.
         return refuse("The frequency response of the channel cannot be computed.", 702);
     }

@@ -10,9 +10,8 @@ namespace Corvane::Helx7100::Native {
 
 /// Checks the combination, then replaces `ssi` by it, keeping only its CMOS clock inversion.
 /// 0, or -1 after recording why not (`ssi` unchanged).
-inline int8_t SsiConfig_Fill(cvn_helx7100_SsiConfig& ssi, cvn_helx7100_SsiType type,
-                             cvn_helx7100_SsiDataFormat format, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
-                             cvn_helx7100_SsiStrobeType strobe) {
+inline int8_t SsiConfig_Fill(cvn_helx7100_SsiConfig& ssi, cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
+                             cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate, cvn_helx7100_SsiStrobeType strobe) {
     if (const int8_t status = Validate::SsiConfiguration(type, format, lanes, dataRate)) return status;
     const bool keptClockInversion = ssi.cmosClkInversionEn;
     ssi = cvn_helx7100_SsiConfig{};

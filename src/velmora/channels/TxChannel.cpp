@@ -93,9 +93,7 @@ int8_t TxChannel::SignalType_Set(cvn_helx7100_TxSignalType type, uint32_t freque
     return -1;
 }
 
-int8_t TxChannel::SignalTypeIq_Set() {
-    return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_IQ, 0);
-}
+int8_t TxChannel::SignalTypeIq_Set() { return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_IQ, 0); }
 
 int8_t TxChannel::SignalTypeIqFmFsk_Set(uint32_t frequencyDeviation_Hz) {
     return SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_IQ_FM_FSK, frequencyDeviation_Hz);
@@ -124,8 +122,8 @@ int8_t TxChannel::ChannelFilter_Set(const int32_t (&coefficients)[ChannelFilter:
     return 0;
 }
 
-int8_t TxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
-                                uint32_t interfaceRate_Hz, cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
+int8_t TxChannel::Ssi_Configure(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format, uint32_t interfaceRate_Hz,
+                                cvn_helx7100_SsiNumLane lanes, SsiDataRate dataRate,
                                 cvn_helx7100_SsiTxRefClockPin refClockPin, cvn_helx7100_SsiStrobeType strobe) {
     cvn_helx7100_SsiConfig& ssi = txProfile.txSsiConfig;
     if (const int8_t status = SsiConfig_Fill(ssi, type, format, lanes, dataRate, strobe)) return status;
@@ -236,10 +234,9 @@ int8_t TxChannel::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> 
     if (status != 0) return status;
     // Null arrays and requests the chip model cannot serve (an uninitialised channel, say) are
     // refused by the library; its flat floor is not a response.
-    if (FrequencyResponse_Tabulate(response ? response->data() : nullptr, firstFrequency, frequencyStep,
-                                   [&](double* r, double* axis) {
-                                       return helx7200_generate_tx_complete_response(&config, r, axis);
-                                   }) != 0) {
+    if (FrequencyResponse_Tabulate(
+            response ? response->data() : nullptr, firstFrequency, frequencyStep,
+            [&](double* r, double* axis) { return helx7200_generate_tx_complete_response(&config, r, axis); }) != 0) {
         ErrorHandler::Message(LogLevel_Error, "Unable to compute the frequency response", Unit::kTxChannel, 290);
         return -1;
     }

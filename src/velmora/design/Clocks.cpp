@@ -13,9 +13,9 @@ void setCode(E& field, int32_t code) {
 
 }  // namespace
 
-Clocks::Clocks(uint32_t deviceClock_kHz, ClockPllMode clockPllMode,
-               cvn_helx7100_ComponentPowerLevel_e clockPllPower, cvn_helx7100_PllCalibration calibration,
-               ProcessorClockDivisor processorClockDivisor, const cvn_helx7100_RxRfInputSel* rfInputs)
+Clocks::Clocks(uint32_t deviceClock_kHz, ClockPllMode clockPllMode, cvn_helx7100_ComponentPowerLevel_e clockPllPower,
+               cvn_helx7100_PllCalibration calibration, ProcessorClockDivisor processorClockDivisor,
+               const cvn_helx7100_RxRfInputSel* rfInputs)
     : clockSettings{}, pllCalibration(calibration) {
     // Everything Initialize completes starts at zero rather than indeterminate.
     cvn_helx7100_ClockSettings& c = clockSettings;

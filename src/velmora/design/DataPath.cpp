@@ -52,9 +52,9 @@ uint8_t TxDataPath<T>::PreprocessorInterpolation_Set(uint8_t interpolation) {
             return 0;
         }
     }
-    return refuse("Current configuration does not support a preprocessor interpolation of " +
-                      std::to_string(interpolation) + ".",
-                  333);
+    return refuse(
+        "Current configuration does not support a preprocessor interpolation of " + std::to_string(interpolation) + ".",
+        333);
 }
 
 template class RxDataPath<unsigned char>;

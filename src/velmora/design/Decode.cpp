@@ -11,9 +11,7 @@ namespace Corvane::Helx7100::Native {
 namespace {
 
 // Second-of-pair selection: channel 1 picks the first, any other code the second.
-int pairOffset(cvn_common_ChannelNumber channel) {
-    return channel == CVN_COMMON_CH1 ? 0 : 1;
-}
+int pairOffset(cvn_common_ChannelNumber channel) { return channel == CVN_COMMON_CH1 ? 0 : 1; }
 
 struct RxPort {
     cvn_common_Port port;
@@ -76,9 +74,7 @@ const SsiRule kSsiRules[] = {
     {CVN_HELX7100_SSI_TYPE_CMOS, [](Format, Lanes l) { return l == CVN_HELX7100_SSI_TWO_LANES; }, 189,
      "CMOS cannot have number of lanes set to 2."},
     {CVN_HELX7100_SSI_TYPE_CMOS,
-     [](Format f, Lanes l) {
-         return f == CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY && l != CVN_HELX7100_SSI_ONE_LANE;
-     },
+     [](Format f, Lanes l) { return f == CVN_HELX7100_SSI_FORMAT_16_BIT_I_ONLY && l != CVN_HELX7100_SSI_ONE_LANE; },
      196, "CMOS must have number of lanes set to 1 if data format is 16-bit I only data."},
 };
 
@@ -119,17 +115,11 @@ int Decode::ChannelToIndex(const RxChannel& channel) {
     ErrorHandler::CacheAndThrowError("Channel type not recognized", Unit::kUtilities, 80);
 }
 
-unsigned int Decode::ChannelToMask(const RxChannel& channel) {
-    return channel.channelConfig.profile.channelType;
-}
+unsigned int Decode::ChannelToMask(const RxChannel& channel) { return channel.channelConfig.profile.channelType; }
 
-int Decode::ChannelToIndex(const TxChannel& channel) {
-    return txSlot(channel, 98).index;
-}
+int Decode::ChannelToIndex(const TxChannel& channel) { return txSlot(channel, 98).index; }
 
-unsigned int Decode::ChannelToMask(const TxChannel& channel) {
-    return txSlot(channel, 121).mask;
-}
+unsigned int Decode::ChannelToMask(const TxChannel& channel) { return txSlot(channel, 121).mask; }
 
 int8_t Validate::SsiConfiguration(cvn_helx7100_SsiType type, cvn_helx7100_SsiDataFormat format,
                                   cvn_helx7100_SsiNumLane lanes, SsiDataRate /*rate*/) {

@@ -130,8 +130,7 @@ void describePair(ChannelConfig& c, const RxChannelBlueprint& rx, const TxChanne
     c.fixedCodeA = kFixedCode;
     c.fixedCodeB = kFixedCode;
     c.txSignalType = static_cast<uint32_t>(tx.channelSignalType);
-    c.txPreprocessorInterpolation =
-        tx.channelFilterType != 0 ? static_cast<uint8_t>(tx.channelFilterInterpolation) : 1;
+    c.txPreprocessorInterpolation = tx.channelFilterType != 0 ? static_cast<uint8_t>(tx.channelFilterInterpolation) : 1;
 }
 
 // Serial data interface rules.
@@ -155,9 +154,7 @@ uint64_t ssiClock(const ChannelBlueprint& c) {
 }
 
 /// A divisor of 0 divides nothing.
-bool divides(uint64_t divisor, uint64_t value) {
-    return divisor != 0 && value % divisor == 0;
-}
+bool divides(uint64_t divisor, uint64_t value) { return divisor != 0 && value % divisor == 0; }
 
 /// The report lines of one direction.
 struct SsiLines {
@@ -192,7 +189,8 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
         if (!divides(clock, vco)) return fail(noClock, lines.lvdsClock);
         uint32_t limit = systemClock / 3;
         if (c.ssiDataRate == SsiDataRate_Single) limit /= 2;
-        const std::string tooSlow = "SSI configuration requested " + channel + " is not fast enough to support the requested ";
+        const std::string tooSlow =
+            "SSI configuration requested " + channel + " is not fast enough to support the requested ";
         if (c.samplingRate_Hz > limit) return fail(tooSlow + "sampling rate.", lines.lvdsSamplingRate);
         if (c.ssiInterfaceRate_Hz > limit) return fail(tooSlow + "interface rate.", lines.lvdsInterfaceRate);
     }
@@ -204,8 +202,9 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
     if (c.ssiInterfaceRate_Hz != c.samplingRate_Hz) {
         const auto [low, high] = std::minmax(c.ssiInterfaceRate_Hz, c.samplingRate_Hz);
         if (!divides(low, high)) {
-            return fail("SSI interface rate and sampling rate specified for " + channel + " must have an integer ratio.",
-                        lines.ratio);
+            return fail(
+                "SSI interface rate and sampling rate specified for " + channel + " must have an integer ratio.",
+                lines.ratio);
         }
     }
     return 0;
@@ -213,8 +212,7 @@ int8_t checkSsi(const ChannelBlueprint& c, const SsiLines& lines, int channelNum
 
 }  // namespace
 
-int8_t FilterDesigner::DataPaths_Calculate(Helx7100Blueprint& target, const DesignCriteria& criteria,
-                                           bool checkOnly) {
+int8_t FilterDesigner::DataPaths_Calculate(Helx7100Blueprint& target, const DesignCriteria& criteria, bool checkOnly) {
     target.Refresh();
     ClockSummaries summaries{};
     ChannelConfigs configs{};
@@ -276,9 +274,8 @@ int8_t FilterDesigner::Clocks_Calculate(ClockSummaries& summaries, ChannelConfig
         &configs[primary], &configs[secondary], &criteria, summaries[primary].rxDataPath.stages.data(),
         summaries[primary].txDataPath.stages.data(), summaries[secondary].rxDataPath.stages.data(),
         summaries[secondary].txDataPath.stages.data(), &clockA[primary], &clockB[primary], &clockA[secondary],
-        &clockB[secondary], &halfBand34[primary], &halfBand56[primary], &halfBand34[secondary],
-        &halfBand56[secondary], &rxWideband[primary], &rxWideband[secondary], &txWideband[primary],
-        &txWideband[secondary]);
+        &clockB[secondary], &halfBand34[primary], &halfBand56[primary], &halfBand34[secondary], &halfBand56[secondary],
+        &rxWideband[primary], &rxWideband[secondary], &txWideband[primary], &txWideband[secondary]);
     if (result != 0) return reportLibraryFailure(result);
 
     for (int n = 0; n < 2; ++n) {
@@ -332,8 +329,8 @@ int8_t FilterDesigner::DataPaths_Assign(Helx7100Blueprint& target, const ClockSu
     return 0;
 }
 
-int8_t FilterDesigner::SystemClockFrequency_Calculate(const Helx7100Blueprint& target,
-                                                      const ClockSummaries& summaries, uint32_t& systemClock_Hz) {
+int8_t FilterDesigner::SystemClockFrequency_Calculate(const Helx7100Blueprint& target, const ClockSummaries& summaries,
+                                                      uint32_t& systemClock_Hz) {
     std::vector<uint64_t> candidates;
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);
@@ -373,14 +370,14 @@ int8_t FilterDesigner::SsiClocks_Validate(const Helx7100Blueprint& target, uint3
     for (int i = 0; i < 2; ++i) {
         const RxChannelBlueprint& rx = target.rxChannel[i];
         if (rx.enabled) {
-            if (const int8_t status = checkSsi(rx, kRxSsiLines, i + 1, 2 * uint64_t{systemClock_Hz}, systemClock_Hz, vco_Hz))
+            if (const int8_t status =
+                    checkSsi(rx, kRxSsiLines, i + 1, 2 * uint64_t{systemClock_Hz}, systemClock_Hz, vco_Hz))
                 return status;
         }
         const TxChannelBlueprint& tx = target.txChannel[i];
         if (tx.enabled) {
             const uint64_t dacClock = uint64_t{static_cast<uint32_t>(tx.dacRate)} * systemClock_Hz;
-            if (const int8_t status = checkSsi(tx, kTxSsiLines, i + 1, dacClock, systemClock_Hz, vco_Hz))
-                return status;
+            if (const int8_t status = checkSsi(tx, kTxSsiLines, i + 1, dacClock, systemClock_Hz, vco_Hz)) return status;
         }
     }
     return 0;

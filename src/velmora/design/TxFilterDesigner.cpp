@@ -28,8 +28,8 @@ int8_t TxFilterDesigner::MagnitudeCompensation_Design(cvn_helx7100_PfirMag21Buff
     // Negative results are the library's warnings (ripple, out-of-band gain): the neutral
     // filter it writes then is usable.
     if (helx7200_generate_tx_compmag_filter(&config, mag21.coefficients, mag13.coefficients) > 0) {
-        ErrorHandler::Message(LogLevel_Error, "Error designing magnitude compensation filter",
-                              Unit::kFilterDesigner, 730);
+        ErrorHandler::Message(LogLevel_Error, "Error designing magnitude compensation filter", Unit::kFilterDesigner,
+                              730);
         return -1;
     }
     return 0;

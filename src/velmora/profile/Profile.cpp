@@ -48,7 +48,7 @@ struct LockTime {
     uint16_t lockTime_us;
 };
 
-constexpr LockTime kLockTimes[] = {{30000, 91}, {38400, 77},  {50000, 56},  {100000, 27},
+constexpr LockTime kLockTimes[] = {{30000, 91},  {38400, 77},  {50000, 56},  {100000, 27},
                                    {150000, 20}, {200000, 20}, {245760, 17}, {300000, 15}};
 
 /// The five half-band enables of a wide-band top; dynamic profile k enables entries k to 4.
@@ -162,13 +162,11 @@ int8_t Profile::PllLockWait_us_Calculate(cvn_helx7100_PllCalibration calibration
     return 0;
 }
 
-cvn_helx7100_RxWbDecTop Profile::Datapath_Modify(cvn_helx7100_RxWbDecTop top,
-                                                 cvn_helx7100_DynamicProfileIndex index) {
+cvn_helx7100_RxWbDecTop Profile::Datapath_Modify(cvn_helx7100_RxWbDecTop top, cvn_helx7100_DynamicProfileIndex index) {
     return halfBandsEnabled(top, kRxHalfBands, index);
 }
 
-cvn_helx7100_TxWbIntTop Profile::Datapath_Modify(cvn_helx7100_TxWbIntTop top,
-                                                 cvn_helx7100_DynamicProfileIndex index) {
+cvn_helx7100_TxWbIntTop Profile::Datapath_Modify(cvn_helx7100_TxWbIntTop top, cvn_helx7100_DynamicProfileIndex index) {
     return halfBandsEnabled(top, kTxHalfBands, index);
 }
 
@@ -227,8 +225,7 @@ int8_t Profile::FrequencyResponse_Get(std::shared_ptr<FrequencyResponseArray> re
         ErrorHandler::Message(LogLevel_Error, "Tx" + number + " is disabled.", Unit::kProfile, 411);
         return -1;
     }
-    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", Unit::kProfile,
-                          416);
+    ErrorHandler::Message(LogLevel_Error, "Cannot get frequency respoonse from ORx, ILB, or ELB.", Unit::kProfile, 416);
     return -1;
 }
 

@@ -9,8 +9,8 @@
 #include "EngineCriteria.h"
 
 /// Stops at the first nonzero status of a sequence of steps and passes it on.
-#define VELMORA_TRY(step)                                \
-    do {                                                 \
+#define VELMORA_TRY(step)                                  \
+    do {                                                   \
         if (const int8_t status_ = (step)) return status_; \
     } while (false)
 
@@ -113,19 +113,21 @@ int8_t ProfileArchitect::Profile_Develop(Profile& profile, DesignSummary&, const
 int8_t ProfileArchitect::Profile_Create(Profile& profile, const Helx7100Blueprint& blueprint) {
     ProfileBuilder builder;
     const cvn_helx7100_RxRfInputSel rfInputs[2] = {blueprint.rxChannel[0].rfInput, blueprint.rxChannel[1].rfInput};
-    VELMORA_TRY(builder.Clocks_Configure(Clocks(blueprint.deviceClockInput_kHz, blueprint.clockPllMode,
-                                                blueprint.clockPllPower, blueprint.pllCalibration,
-                                                blueprint.processorClockDivisor, rfInputs)));
+    VELMORA_TRY(
+        builder.Clocks_Configure(Clocks(blueprint.deviceClockInput_kHz, blueprint.clockPllMode, blueprint.clockPllPower,
+                                        blueprint.pllCalibration, blueprint.processorClockDivisor, rfInputs)));
     builder.LoMapping_Configure(blueprint.allowPllRetuning, blueprint.diversity);
 
     cvn_helx7100_AdcType adcTypes[2] = {CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE, CVN_HELX7100_ADC_TYPE_HIGH_PERFORMANCE};
     for (const cvn_common_ChannelNumber n : kChannels) {
         const int i = Decode::ChannelNumberToIndex(n);
-        if (blueprint.rxChannel[i].enabled) VELMORA_TRY(configureReceiver(builder, n, blueprint.rxChannel[i], adcTypes[i]));
+        if (blueprint.rxChannel[i].enabled)
+            VELMORA_TRY(configureReceiver(builder, n, blueprint.rxChannel[i], adcTypes[i]));
     }
     for (const cvn_common_ChannelNumber n : kChannels) {
         const int i = Decode::ChannelNumberToIndex(n);
-        if (blueprint.txChannel[i].enabled) VELMORA_TRY(configureTransmitter(builder, n, blueprint.txChannel[i], adcTypes[i]));
+        if (blueprint.txChannel[i].enabled)
+            VELMORA_TRY(configureTransmitter(builder, n, blueprint.txChannel[i], adcTypes[i]));
     }
     builder.DeviceSystem_Configure(DeviceSystem(blueprint.duplex, blueprint.warmBootEnable));
     return builder.Build(profile, blueprint);
@@ -142,8 +144,6 @@ int8_t ProfileArchitect::DataPathDesignCriteria_Configure(const DesignCriteria& 
     return 0;
 }
 
-int8_t ProfileArchitect::ChannelFilter_Configure(cvn_common_ChannelNumber, const ChannelFilterSettings&) {
-    return 0;
-}
+int8_t ProfileArchitect::ChannelFilter_Configure(cvn_common_ChannelNumber, const ChannelFilterSettings&) { return 0; }
 
 }  // namespace Corvane::Helx7100::Native

@@ -87,8 +87,7 @@ int8_t ProfileBuilder::DeviceSystem_Configure(const DeviceSystem& deviceSystem) 
     return 0;
 }
 
-int8_t ProfileBuilder::SystemClockFrequency_Hz_Calculate(uint32_t& systemClock_Hz,
-                                                         const Helx7100Blueprint& blueprint) {
+int8_t ProfileBuilder::SystemClockFrequency_Hz_Calculate(uint32_t& systemClock_Hz, const Helx7100Blueprint& blueprint) {
     std::vector<uint64_t> candidates;
     for (const RxChannelBlueprint& rx : blueprint.rxChannel) {
         if (rx.enabled) candidates.push_back(systemClockOf(rx.dataPath, rx.samplingRate_Hz));
@@ -132,8 +131,8 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
         const bool loopback = isLoopbackPort(slot.port());
         if (!loopback) {
             const RxChannelBlueprint& rx = blueprint.rxChannel[i];
-            if (const int8_t status = slot.Initialize(systemClock_Hz, blueprint.adcRate(), rx.lowPassFilterPower,
-                                                      rx.dataPath)) {
+            if (const int8_t status =
+                    slot.Initialize(systemClock_Hz, blueprint.adcRate(), rx.lowPassFilterPower, rx.dataPath)) {
                 return status;
             }
             p.rxNcoEnable = rx.ncoEnable;
@@ -152,7 +151,8 @@ int8_t ProfileBuilder::RxChannels_Initialize(uint32_t systemClock_Hz, const Helx
             p.rxNcoEnable = false;
             hbMux = CVN_HELX7100_RX_HB_MUX_HB2;
             p.hpAdcCorner = 50000000;
-            p.rxCorner3dB_kHz = p.rxCorner3dBLp_kHz = slot.AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth_Fixed);
+            p.rxCorner3dB_kHz = p.rxCorner3dBLp_kHz =
+                slot.AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth_Fixed);
         } else {
             hbMux = CVN_HELX7100_RX_HB_MUX_HB1;
             p.hpAdcCorner = 20000000;
@@ -176,8 +176,8 @@ int8_t ProfileBuilder::TxChannels_Initialize(uint32_t systemClock_Hz, const Helx
         }
         // The DAC clock must be the one the designed interpolation chain reaches.
         const TxChannelBlueprint& tx = blueprint.txChannel[m];
-        if (const int8_t status = slot.Initialize(systemClock_Hz, designedDacRate(tx.dataPath), tx.lowPassFilterPower,
-                                                  tx.dataPath)) {
+        if (const int8_t status =
+                slot.Initialize(systemClock_Hz, designedDacRate(tx.dataPath), tx.lowPassFilterPower, tx.dataPath)) {
             return status;
         }
         if (const int8_t status = profile.pfir.Initialize(slot)) return status;

@@ -41,10 +41,9 @@ uint16_t Profile::NanoSecondsToStreamDelay(uint32_t nanoseconds) {
     const uint32_t streamClock_kHz = streamClock_Hz / 1000;
     if (streamClock_kHz == 0) {
         // A profile that was never built has no stream clock to count periods of.
-        ErrorHandler::CacheAndThrowError(
-            "Error: The stream clock is " + std::to_string(streamClock_Hz) +
-                " Hz; a delay below 10 us needs a stream clock of 1 kHz or more.",
-            Unit::kProfile, 701);
+        ErrorHandler::CacheAndThrowError("Error: The stream clock is " + std::to_string(streamClock_Hz) +
+                                             " Hz; a delay below 10 us needs a stream clock of 1 kHz or more.",
+                                         Unit::kProfile, 701);
     }
     // The whole periods in the delay, a half period rounding up.
     const uint64_t period = kUnitsPerSecond / streamClock_kHz;
@@ -96,8 +95,7 @@ std::vector<uint8_t> Profile::StreamImage_Get(const std::string& resourcePath) {
     return StreamImage_Get(resourcePath, kDefaultSilicon);
 }
 
-void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath,
-                               const std::string& silicon) {
+void Profile::StreamImage_Save(const std::string& path, const std::string& resourcePath, const std::string& silicon) {
     const std::vector<uint8_t> image = StreamImage_Get(resourcePath, silicon);
     OutputFile_Write(path, {reinterpret_cast<const char*>(image.data()), image.size()}, Unit::kProfile, 744);
 }

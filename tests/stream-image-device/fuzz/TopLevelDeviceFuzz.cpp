@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 class FuzzChip : public Corvane::Quillet::Helx7100 {
 public:
     using Helx7100::Helx7100;
-    void reload()
-    {
+    void reload() {
         initializeProcessorObjects();
         loadTopLevelInfo();
     }
@@ -33,11 +32,9 @@ void write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 struct Setup {
     Setup() = default;
     Setup(Setup&&) = default;
-    ~Setup()
-    {
+    ~Setup() {
         std::error_code ignored;
-        if (!root.empty())
-            fs::remove_all(root, ignored);
+        if (!root.empty()) fs::remove_all(root, ignored);
     }
 
     fs::path root;
@@ -47,8 +44,7 @@ struct Setup {
 };
 
 // A resource folder with a one-register map and one short source per processor.
-Setup& setup()
-{
+Setup& setup() {
     static Setup state = [] {
         std::cout.rdbuf(nullptr);
         Setup s;
@@ -73,8 +69,7 @@ Setup& setup()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Setup& s = setup();
     write(s.topLevel, std::string(reinterpret_cast<const char*>(data), size));
     try {
@@ -82,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.chip->assembleStreamAndWriteToDisk(s.image);
         s.chip->disassembleFinalImageFile(s.image);
     } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
+    } catch (const std::out_of_range&) {}
     return 0;
 }

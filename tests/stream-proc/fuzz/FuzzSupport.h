@@ -6,8 +6,7 @@
 namespace StreamProcFuzz {
 
 // Listings and space errors go to standard output; the fuzzers do not need them.
-inline void silenceConsole()
-{
+inline void silenceConsole() {
     static const bool silenced = [] {
         std::cout.rdbuf(nullptr);
         return true;

@@ -7,8 +7,7 @@
 
 using Corvane::Quillet::Helx7100Settings;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Helx7100Settings settings;
     try {
         settings.from_json(nlohmann::json::parse(data, data + size));
@@ -21,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.from_json(written);
     nlohmann::json rewritten;
     again.to_json(rewritten);
-    if (rewritten != written || again.tokenReplace()->dict() != settings.tokenReplace()->dict())
-        std::abort();
+    if (rewritten != written || again.tokenReplace()->dict() != settings.tokenReplace()->dict()) std::abort();
     return 0;
 }

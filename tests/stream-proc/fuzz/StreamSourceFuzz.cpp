@@ -11,8 +11,7 @@
 
 using namespace Corvane::Quillet;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     StreamProcFuzz::silenceConsole();
     static SpiRegsNameToAddress names = {{"REG_A", 0x0010}, {"REG_B", 0x1234}};
     static SpiRegsAddressToNames addresses = {{0x0010, {"REG_A"}}, {0x1234, {"REG_B"}}};
