@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests use, when any is missing: the compilers
 # and sanitizer runtime, the JSON library, the test and benchmark frameworks, liquid-dsp for the
-# filter table generator (tools/filter-tables) and pkgconf for the installed-package tests.
+# filter table generator (tools/filter-tables), pkgconf for the installed-package tests and
+# clang-format for the style check.
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libliquid-dev pkgconf)
+  libbenchmark-dev libliquid-dev pkgconf clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
