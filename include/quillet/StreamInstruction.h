@@ -11,18 +11,18 @@ namespace Corvane::Quillet {
 
 class StreamInstruction {
 public:
-    // Assembles one source line (comments stripped, tokens replaced, trimmed).
+    /// Assembles one source line (comments stripped, tokens replaced, trimmed).
     StreamInstruction(const SpiRegsNameToAddress& nameToAddress, const std::string& line);
 
-    // Decodes the opcode at `opIndex` of the image; its operand bytes are read from `dataIndex`
-    // onwards, which is left past them.
+    /// Decodes the opcode at `opIndex` of the image; its operand bytes are read from `dataIndex`
+    /// onwards, which is left past them.
     StreamInstruction(const SpiRegsAddressToNames& addressToNames, const std::vector<uint8_t>& image, uint32_t opIndex,
                       uint32_t& dataIndex, const std::string& sliceId);
 
     uint8_t opCode() const { return opCode_; }
     std::vector<uint8_t> data() const { return data_; }
     std::string instructionString() const { return instructionString_; }
-    // Set only by a STREAM line.
+    /// Set only by a STREAM line.
     uint8_t streamId() const { return streamId_; }
 
 private:
