@@ -569,7 +569,7 @@ TEST_F(BuildTest, ANarrowBandAtAWideRateRunsTheDacAtTheSystemClock) {
         profile = Profile();
         const Helx7100Blueprint ready = designed(b);
         ASSERT_EQ(ready.txChannel[0].dacRate, DacRate_1);
-        ASSERT_EQ(ready.txChannel[0].dataPath.stages[0], 1);
+        ASSERT_EQ(ready.txChannel[0].dataPath.stages[TxStage::kLastStage], 1);
         const TxChannel& tx1 = profile.txChannels[0];
         EXPECT_EQ(profile.systemClock_Hz, 184320000u);
         EXPECT_EQ(tx1.dacClock_kHz, 184320u);
@@ -584,7 +584,7 @@ TEST_F(BuildTest, AStoredTableRunsTheDacAsItsRecordEnablesTheLastStage) {
     Helx7100Blueprint b = board();
     request(b.txChannel[0], 1920000, 500000);
     const Helx7100Blueprint ready = designed(b);
-    // A host's own entries 0 and 19: the last interpolate-by-3 stage is in use only at 3 with
+    // A host's own last stage and its variant: the last interpolate-by-3 stage is in use only at 3 with
     // a variant (1 sinc3, 2 block 44p1).
     struct Case {
         uint8_t lastStage, variant;
@@ -596,8 +596,8 @@ TEST_F(BuildTest, AStoredTableRunsTheDacAsItsRecordEnablesTheLastStage) {
         Helx7100Blueprint stored = ready;
         // Not in the document: a blueprint read back from it has the default here.
         stored.txChannel[0].dacRate = DacRate_3;
-        stored.txChannel[0].dataPath.stages[0] = c.lastStage;
-        stored.txChannel[0].dataPath.stages[19] = c.variant;
+        stored.txChannel[0].dataPath.stages[TxStage::kLastStage] = c.lastStage;
+        stored.txChannel[0].dataPath.stages[TxStage::kLastStageVariant] = c.variant;
         ProfileBuilder builder;
         placeChannels(builder, profile, Profile::kRxChannelCount, Profile::kTxChannelCount);
         Profile out;

@@ -305,7 +305,7 @@ TEST(RxChannelCopy, CopiesEveryMember) {
     Channel source;
     source.ChannelType_Set(CVN_COMMON_PORT_ELB, CVN_COMMON_CH2);
     source.FrequencyOffsetCorrectionEnable_Set(true);
-    source.dataPath.stages[2] = 3;
+    source.dataPath.stages[RxStage::kDecimateBy3Block15] = 3;
     source.dataPath.preprocessorInterpolationApplied = 1;
     source.systemClock_Hz = 160000000;
     source.signalSetup = RxChannelSignalSetup{2};

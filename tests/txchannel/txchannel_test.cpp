@@ -52,7 +52,7 @@ TEST(TxChannelConstruction, CopiesTakeEveryMember) {
     TxChannel a(48000, 12000);
     a.SignalType_Set(CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK, 12500);
     a.channelNumber = CVN_COMMON_CH2;
-    a.dataPath.stages[2] = 3;
+    a.dataPath.stages[TxStage::kInterpolateBy3Block40] = 3;
     TxChannel b(1, 1);
     b = a;
     EXPECT_EQ(documentOf(b.txProfile), documentOf(a.txProfile));

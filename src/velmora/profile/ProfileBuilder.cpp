@@ -29,10 +29,10 @@ bool isLoopbackPort(cvn_common_Port port) {
 }
 
 /// The DAC rate the designed chain was built for: 3 when the chain ends in its interpolate-by-3
-/// stage (entry 0 at 3 with a variant in entry 19, as the record enables that stage), else 1.
+/// stage (at 3 with a variant, as the record enables that stage), else 1.
 DacRate designedDacRate(const TxDataPath<unsigned char>& path) {
-    const uint8_t variant = path.stages[19];
-    return path.stages[0] == 3 && (variant == 1 || variant == 2) ? DacRate_3 : DacRate_1;
+    const uint8_t variant = path.stages[TxStage::kLastStageVariant];
+    return path.stages[TxStage::kLastStage] == 3 && (variant == 1 || variant == 2) ? DacRate_3 : DacRate_1;
 }
 
 cvn_helx7100_TxSignalType outputSignaling(const std::vector<TxChannel>& channels, std::size_t slot) {
