@@ -222,9 +222,11 @@ public:
     /// Writes the blueprint document; a file that cannot be opened is left unwritten, and a failed
     /// write keeps the old file and throws (recorded).
     void Save(const std::string& path) const;
-    /// Reads a blueprint document file; on failure the blueprint is unchanged.
+    /// Reads a blueprint document file, then derives the transmit settings the document leaves out
+    /// (as Refresh does, stage tables untouched), so a saved designed blueprint develops as designed;
+    /// on failure the blueprint is unchanged.
     void Load(const std::string& path);
-    /// Reads a blueprint document text; on failure the blueprint is unchanged.
+    /// Reads a blueprint document text, as Load does a file.
     void LoadRAW(std::string text);
 
     LoExternalBlueprint loExternal[2];
@@ -254,6 +256,8 @@ public:
 private:
     /// Everything the blueprint document carries.
     void copyDocumentMembers(const Helx7100Blueprint& other);
+    /// The transmit settings Refresh derives and the document leaves out; touches no stage table.
+    void deriveTxSettings();
 };
 
 }  // namespace Corvane::Helx7100::Native

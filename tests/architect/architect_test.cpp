@@ -3,6 +3,9 @@
 #include <TestFiles.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace architect_test {
 namespace {
@@ -281,6 +284,90 @@ TEST_F(Develop, TheSavedDocumentLoadsBack) {
     loaded.Load(path);
     EXPECT_EQ(loaded.Export(), TestSupport::readFile(path));
     EXPECT_EQ(recordText(loaded.ToInit()), recordText(profile.ToInit()));
+}
+
+/// The three saved outputs of a developed profile.
+struct Outputs {
+    std::string document, image, settings;
+};
+
+Outputs saved(Profile& p, const TestSupport::TempFolder& folder, const std::string& prefix) {
+    const std::string document = folder.file(prefix + "profile.json"), image = folder.file(prefix + "stream_image.bin"),
+                      settings = folder.file(prefix + "stream_settings.json");
+    p.Save(document);
+    p.StreamImage_Save(image, "MEMORY");
+    p.StreamSettings_Save(settings);
+    return {TestSupport::readFile(document), TestSupport::readFile(image), TestSupport::readFile(settings)};
+}
+
+// Compared whole; a difference is named, not printed (the texts are long).
+void expectSameOutputs(const Outputs& actual, const Outputs& expected) {
+    EXPECT_TRUE(actual.document == expected.document) << "the profile documents differ";
+    EXPECT_TRUE(actual.image == expected.image) << "the stream images differ";
+    EXPECT_TRUE(actual.settings == expected.settings) << "the stream settings differ";
+}
+
+/// The bundled example with a second-order analog filter on Rx1, which its loop-back receivers copy.
+void secondOrderExample(Helx7100Blueprint& b) {
+    b.Load(TestSupport::sourceDir() + "/examples/data/blueprint.json");
+    b.rxChannel[0].analogFilterOrder = AnalogFilterOrder_2;
+    b.rxChannel[0].analogFilterCorner_kHz = 20000;
+    orxAndElb(b.txChannel[0]);
+}
+
+// A saved designed blueprint, loaded and developed without a redesign, gives the first
+// development's outputs, whatever the loading blueprint held before.
+TEST_F(Develop, ASavedDesignedBlueprintDevelopsIntoTheSameOutputs) {
+    std::vector<std::pair<std::string, std::function<void(Helx7100Blueprint&)>>> requests;
+    for (const Standard& s : kStandards) requests.emplace_back(s.name, s.fill);
+    requests.emplace_back("example with a second-order Rx1 filter", secondOrderExample);
+    requests.emplace_back("low-rate Rx2/Tx2 with a second-order filter and ORx, ELB 1", [](Helx7100Blueprint& b) {
+        requestPair(b, 1, 144000, 50000);
+        b.rxChannel[1].analogFilterOrder = AnalogFilterOrder_2;
+        b.rxChannel[1].analogFilterCorner_kHz = 30000;
+        b.txChannel[1].orxEnabled = true;
+        b.txChannel[1].elbType = ElbType_1;
+    });
+
+    // A design of its own: loop-back receivers on both pairs, second-order filters, the other ADC rate.
+    Helx7100Blueprint other = board();
+    requestPair(other, 0, 61440000, 38000000);
+    requestPair(other, 1, 61440000, 38000000);
+    for (int n = 0; n < 2; ++n) {
+        other.rxChannel[n].analogFilterOrder = AnalogFilterOrder_2;
+        other.rxChannel[n].analogFilterCorner_kHz = 50000;
+        orxAndElb(other.txChannel[n]);
+    }
+    ASSERT_EQ(develop(other), 0) << (messages().empty() ? "" : messages().back());
+    const Helx7100Blueprint otherDesign = profile.blueprint;
+
+    for (const auto& [name, fill] : requests) {
+        SCOPED_TRACE(name);
+        Helx7100Blueprint b = board();
+        fill(b);
+        profile = Profile();
+        ASSERT_EQ(develop(b), 0) << (messages().empty() ? "" : messages().back());
+        const TestSupport::TempFolder folder;
+        const Outputs first = saved(profile, folder, "first-");
+        const std::string document = folder.file("blueprint.json");
+        profile.blueprint.Save(document);
+
+        Helx7100Blueprint fresh;
+        Helx7100Blueprint reused = otherDesign;
+        for (Helx7100Blueprint* loaded : {&fresh, &reused}) {
+            SCOPED_TRACE(loaded == &fresh ? "fresh blueprint" : "blueprint of another design");
+            loaded->Load(document);
+            ASSERT_TRUE(loaded->isDesigned());
+            LibraryDouble::reset();
+            Profile again;
+            DesignSummary summary;
+            ASSERT_EQ(architect.Profile_Develop(again, summary, *loaded, false), 0)
+                << (messages().empty() ? "" : messages().back());
+            // Built from the stored tables: no clock determination ran.
+            EXPECT_EQ(LibraryDouble::calls.size(), 0u);
+            expectSameOutputs(saved(again, folder, "again-"), first);
+        }
+    }
 }
 
 TEST_F(Develop, OnlyTheObservationReceiverTakesTheFrequencyOffsetCorrection) {

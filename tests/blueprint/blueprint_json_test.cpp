@@ -230,6 +230,47 @@ TEST_F(BlueprintDocumentTest, SaveAndLoadRoundTrip) {
     EXPECT_TRUE(raw.isDesigned());  // the stage tables came with the document
 }
 
+// The transmit members the document leaves out come back as Refresh derives them, from the
+// document alone, while every stage table stays as stored.
+TEST_F(BlueprintDocumentTest, LoadDerivesTheTransmitSettingsTheDocumentLeavesOut) {
+    struct Case {
+        AdcRate adcRate;
+        uint32_t bandwidth_Hz;
+        DacRate dacRate;
+    };
+    const Case cases[] = {{AdcRate_SystemClockX6, 1000000, DacRate_3},
+                          {AdcRate_SystemClockX6, 999999, DacRate_1},
+                          {AdcRate_SystemClockX8, 5000000, DacRate_1},
+                          {AdcRate_SystemClockX12, 1000000, DacRate_3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.adcRate) + ", " + std::to_string(c.bandwidth_Hz) + " Hz");
+        Helx7100Blueprint original = fingerprint();
+        original.adcRate(c.adcRate);
+        for (TxChannelBlueprint& tx : original.txChannel) tx.rfChannelBandwidth_Hz = c.bandwidth_Hz;
+        const std::string text = documentOf(original).dump(4);
+
+        // A target that held other derived values must not keep them.
+        Helx7100Blueprint held;
+        for (TxChannelBlueprint& tx : held.txChannel) {
+            tx.dacRate = c.dacRate == DacRate_3 ? DacRate_1 : DacRate_3;
+            tx.analogFilterCorner_kHz = 1;
+            tx.analogFilterOrder = AnalogFilterOrder_2;
+        }
+        Helx7100Blueprint fresh;
+        for (Helx7100Blueprint* loaded : {&fresh, &held}) {
+            loaded->LoadRAW(text);
+            EXPECT_EQ(documentOf(*loaded).dump(4), text);
+            for (int i = 0; i < 2; ++i) {
+                const TxChannelBlueprint& tx = loaded->txChannel[i];
+                EXPECT_EQ(tx.dacRate, c.dacRate);
+                EXPECT_EQ(tx.adcRate, c.adcRate);
+                EXPECT_EQ(tx.analogFilterCorner_kHz, original.rxChannel[i].analogFilterCorner_kHz);
+                EXPECT_EQ(tx.analogFilterOrder, original.rxChannel[i].analogFilterOrder);
+            }
+        }
+    }
+}
+
 TEST_F(BlueprintDocumentTest, AdcRateAloneFollowsThroughTheSetter) {
     Helx7100Blueprint b = fingerprint();
     b.LoadRAW(R"({"adcRate": 2, "unknown": [1, 2]})");

@@ -2,10 +2,6 @@
 
 #include <cstddef>
 
-#include <velmora/FilterDesigner.h>
-
-#include "EngineCriteria.h"
-
 namespace Corvane::Helx7100::Native {
 
 // The filter-design library reads the channel blueprints by position.
@@ -162,23 +158,27 @@ void Helx7100Blueprint::adcRate(AdcRate rate) {
     for (TxChannelBlueprint& tx : txChannel) tx.adcRate = rate;
 }
 
-void Helx7100Blueprint::Refresh() {
-    adcRate(adcRate_);
+void Helx7100Blueprint::deriveTxSettings() {
     for (int i = 0; i < 2; ++i) {
-        RxChannelBlueprint& rx = rxChannel[i];
-        static_cast<ChannelBlueprint&>(rx).wblpfEnum(rx.widebandFilterSelect);
-        txChannel[i].analogFilterCorner_kHz = rx.analogFilterCorner_kHz;
-        txChannel[i].analogFilterOrder = rx.analogFilterOrder;
-    }
-    for (TxChannelBlueprint& tx : txChannel) {
+        TxChannelBlueprint& tx = txChannel[i];
+        tx.analogFilterCorner_kHz = rxChannel[i].analogFilterCorner_kHz;
+        tx.analogFilterOrder = rxChannel[i].analogFilterOrder;
         const bool wide = tx.rfChannelBandwidth_Hz >= kWideBandwidth_Hz;
         tx.dacRate = wide && adcRate_ != AdcRate_SystemClockX8 ? DacRate_3 : DacRate_1;
+        tx.adcRate = adcRate_;
+    }
+}
+
+void Helx7100Blueprint::Refresh() {
+    adcRate(adcRate_);
+    deriveTxSettings();
+    for (RxChannelBlueprint& rx : rxChannel) static_cast<ChannelBlueprint&>(rx).wblpfEnum(rx.widebandFilterSelect);
+    for (TxChannelBlueprint& tx : txChannel) {
         tx.dataPath.stages[TxStage::kDesignInput] = 0;
         tx.dataPath.stages[TxStage::kLastStageVariant] = tx.dacRate == DacRate_3 ? 2 : 0;
         static_cast<ChannelBlueprint&>(tx).wblpfEnum(tx.widebandFilterSelect);
         const bool directFmFsk = tx.channelSignalType == CVN_HELX7100_TX_SIGNAL_TYPE_DIRECT_FM_FSK;
         tx.dataPath.stages[TxStage::kDirectFmFsk] = directFmFsk ? 1 : 0;
-        tx.adcRate = adcRate_;
     }
 }
 
@@ -191,18 +191,6 @@ bool Helx7100Blueprint::isDesigned() const {
         if (tx.enabled) designed = designed && tx.dataPath.isDesigned();
     }
     return designed;
-}
-
-bool Helx7100Blueprint::isViable() const {
-    Helx7100Blueprint trial(*this);
-    FilterDesigner designer;
-    DesignCriteria criteria = engineDesignCriteria(2);
-    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
-    if (status != 0 && trial.relaxedDesignEnable) {
-        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
-        status = designer.DataPaths_Calculate(trial, criteria, true);
-    }
-    return status == 0;
 }
 
 std::vector<std::shared_ptr<Feature>> Helx7100Blueprint::features() const {

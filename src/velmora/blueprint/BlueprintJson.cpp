@@ -246,8 +246,12 @@ void Helx7100Blueprint::Load(const std::string& path) {
     nlohmann::json document;
     file >> document;  // text after the first value is ignored
     copyDocumentMembers(readDocument(document));
+    deriveTxSettings();
 }
 
-void Helx7100Blueprint::LoadRAW(std::string text) { copyDocumentMembers(readDocument(nlohmann::json::parse(text))); }
+void Helx7100Blueprint::LoadRAW(std::string text) {
+    copyDocumentMembers(readDocument(nlohmann::json::parse(text)));
+    deriveTxSettings();
+}
 
 }  // namespace Corvane::Helx7100::Native
