@@ -649,6 +649,29 @@ TEST_F(BuildTest, SlotsAHostRemovedBuildAsSlotsNotInUse) {
             // Nothing past the ends stays allocated, so a slot read there is out of bounds.
             rx.shrink_to_fit();
             tx.shrink_to_fit();
+            // A channel placed again into a removed slot is refused, and the vectors stay as they are.
+            for (std::size_t i = rxSlots; i < Profile::kRxChannelCount; ++i) {
+                const RxChannel& channel = placed.rxChannels[i];
+                if (!channel.configured) continue;
+                forgetMessages();
+                EXPECT_EQ(shrunk.RxChannel_Configure(channel.port(), channel.channelNumber(), channel), -1);
+                EXPECT_EQ(messages(), std::vector<std::string>{error("ProfileBuilder", 72,
+                                                                     "The profile holds no receive slot for port " +
+                                                                         std::to_string(channel.port()) + ", channel " +
+                                                                         std::to_string(channel.channelNumber()))});
+            }
+            for (std::size_t m = txSlots; m < Profile::kTxChannelCount; ++m) {
+                const TxChannel& channel = placed.txChannels[m];
+                if (!channel.enabled) continue;
+                forgetMessages();
+                EXPECT_EQ(shrunk.TxChannel_Configure(channel.channelNumber, channel), -1);
+                EXPECT_EQ(messages(),
+                          std::vector<std::string>{error("ProfileBuilder", 82,
+                                                         "The profile holds no transmit slot for port 1, channel " +
+                                                             std::to_string(channel.channelNumber))});
+            }
+            ASSERT_EQ(rx.size(), rxSlots);
+            ASSERT_EQ(tx.size(), txSlots);
             // ... gets what placing only the channels of the remaining slots gives.
             ProfileBuilder kept;
             placeChannels(kept, placed, rxSlots, txSlots);

@@ -4,6 +4,7 @@
 #include <velmora/ErrorHandler.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "profile/ChannelSlots.h"
@@ -19,7 +20,7 @@ namespace {
 /// From this rate on a loop-back receiver runs its analog front end wide open.
 constexpr uint32_t kWideLoopbackRate_Hz = 1000000;
 
-int8_t refuse(const char* text, int32_t line) {
+int8_t refuse(const std::string& text, int32_t line) {
     ErrorHandler::Message(LogLevel_Error, text, Unit::kProfileBuilder, line);
     return -1;
 }
@@ -64,21 +65,32 @@ int8_t ProfileBuilder::Lo_Configure(cvn_common_Port port, cvn_common_ChannelNumb
 
 int8_t ProfileBuilder::RxChannel_Configure(cvn_common_Port port, cvn_common_ChannelNumber channel,
                                            const RxChannel& rx) {
-    RxChannel& slot = profile.rxChannels.at(static_cast<std::size_t>(Decode::PortChannelToIndex(port, channel)));
-    slot = rx;
-    slot.ChannelType_Set(port, channel);
-    profile.rxInitChannelMask |= Decode::ChannelToMask(slot);
+    RxChannel* slot =
+        slotChannel(profile.rxChannels, static_cast<std::size_t>(Decode::PortChannelToIndex(port, channel)));
+    if (slot == nullptr) {
+        return refuse("The profile holds no receive slot for port " + std::to_string(port) + ", channel " +
+                          std::to_string(channel),
+                      72);
+    }
+    *slot = rx;
+    slot->ChannelType_Set(port, channel);
+    profile.rxInitChannelMask |= Decode::ChannelToMask(*slot);
     return 0;
 }
 
 int8_t ProfileBuilder::TxChannel_Configure(cvn_common_ChannelNumber channel, const TxChannel& tx) {
-    TxChannel& slot = profile.txChannels.at(static_cast<std::size_t>(Decode::ChannelNumberToIndex(channel)));
-    slot = tx;
+    TxChannel* slot = slotChannel(profile.txChannels, static_cast<std::size_t>(Decode::ChannelNumberToIndex(channel)));
+    if (slot == nullptr) {
+        return refuse("The profile holds no transmit slot for port " + std::to_string(CVN_COMMON_PORT_TX) +
+                          ", channel " + std::to_string(channel),
+                      82);
+    }
+    *slot = tx;
     // Recomputes the pre-processor mode from the stored signal type.
-    slot.SignalType_Set(slot.txProfile.outputSignaling, slot.txProfile.frequencyDeviation_Hz);
-    numberTransmitter(slot, channel);
-    slot.enabled = true;
-    profile.txInitChannelMask |= Decode::ChannelToMask(slot);
+    slot->SignalType_Set(slot->txProfile.outputSignaling, slot->txProfile.frequencyDeviation_Hz);
+    numberTransmitter(*slot, channel);
+    slot->enabled = true;
+    profile.txInitChannelMask |= Decode::ChannelToMask(*slot);
     return 0;
 }
 
