@@ -1,6 +1,11 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS brandel quillet velmora
+set(installed_targets brandel quillet velmora)
+# Built for the tests alone, the demonstration program stays out of the package.
+if(VELMORA_DEMO)
+  list(APPEND installed_targets velmora-demo)
+endif()
+install(TARGETS ${installed_targets}
   EXPORT velmora-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

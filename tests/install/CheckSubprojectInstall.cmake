@@ -1,0 +1,35 @@
+# Checks what the outer project's install put into PREFIX: its own program bin/outer always;
+# velmora's libraries, headers, CMake package and pkg-config files only when INSTALLED, and
+# bin/velmora-demo only when DEMO is on as well.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+if(NOT "bin/outer" IN_LIST files)
+  message(FATAL_ERROR "the outer project's install lacks its own program: ${files}")
+endif()
+if(NOT INSTALLED)
+  list(REMOVE_ITEM files bin/outer)
+  if(files)
+    message(FATAL_ERROR "with VELMORA_INSTALL=OFF the outer project's install holds velmora's files: ${files}")
+  endif()
+  return()
+endif()
+
+set(expected "(^|/)cmake/velmora/velmora-config\\.cmake$" "(^|/)cmake/velmora/velmora-targets\\.cmake$")
+foreach(library IN ITEMS brandel quillet velmora)
+  list(APPEND expected "(^|/)lib${library}\\.so$" "^include/${library}/${library}\\.h$"
+    "(^|/)pkgconfig/${library}\\.pc$")
+endforeach()
+list(APPEND expected "^include/velmora/version\\.h$")
+foreach(pattern IN LISTS expected)
+  set(matches ${files})
+  list(FILTER matches INCLUDE REGEX "${pattern}")
+  if(NOT matches)
+    message(FATAL_ERROR "with VELMORA_INSTALL=ON the install holds nothing that matches ${pattern}: ${files}")
+  endif()
+endforeach()
+
+if("bin/velmora-demo" IN_LIST files AND NOT DEMO)
+  message(FATAL_ERROR "with VELMORA_DEMO=OFF the install holds bin/velmora-demo")
+elseif(DEMO AND NOT "bin/velmora-demo" IN_LIST files)
+  message(FATAL_ERROR "with VELMORA_DEMO=ON the install lacks bin/velmora-demo: ${files}")
+endif()
