@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the sources, then builds and runs the whole test
-# suite twice:
+# Installs what is missing, checks the layout of the sources and their includes, then builds and
+# runs the whole test suite twice:
 # with g++, and with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (which also runs the fuzz targets for a bounded time); then the tests of what runs on several
 # threads under ThreadSanitizer.
@@ -11,6 +11,7 @@ jobs=$(nproc)
 
 # One layout for the whole tree (.clang-format).
 (cd "$here" && git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror)
+"$here/scripts/check-includes.sh"
 
 "$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELMORA_TESTS=ON
 ctest --no-tests=error --test-dir "$here/build/gcc" --output-on-failure -j "$jobs"

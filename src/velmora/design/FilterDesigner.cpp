@@ -11,8 +11,8 @@
 #include <velmora/Clocks.h>
 #include <velmora/ErrorHandler.h>
 
-#include "EngineCriteria.h"
 #include "Messages.h"
+#include "design/EngineCriteria.h"
 #include "design/SystemClockFactors.h"
 
 namespace Corvane::Helx7100::Native {
@@ -381,6 +381,19 @@ int8_t FilterDesigner::SsiClocks_Validate(const Helx7100Blueprint& target, uint3
         }
     }
     return 0;
+}
+
+// The blueprint's own viability check is a check-only design of a copy.
+bool Helx7100Blueprint::isViable() const {
+    Helx7100Blueprint trial(*this);
+    FilterDesigner designer;
+    DesignCriteria criteria = engineDesignCriteria(2);
+    int8_t status = designer.DataPaths_Calculate(trial, criteria, true);
+    if (status != 0 && trial.relaxedDesignEnable) {
+        criteria.systemClockMin_Hz = kRelaxedSystemClockMin_Hz;
+        status = designer.DataPaths_Calculate(trial, criteria, true);
+    }
+    return status == 0;
 }
 
 }  // namespace Corvane::Helx7100::Native

@@ -6,7 +6,7 @@
 #include <velmora/RxChannel.h>
 #include <velmora/TxChannel.h>
 
-#include "EngineCriteria.h"
+#include "design/EngineCriteria.h"
 
 /// Stops at the first nonzero status of a sequence of steps and passes it on.
 #define VELMORA_TRY(step)                                  \

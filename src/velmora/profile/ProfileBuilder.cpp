@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "profile/ChannelSlots.h"
-#include "EngineCriteria.h"
+#include "design/EngineCriteria.h"
 #include "Messages.h"
 #include "design/SystemClockFactors.h"
 #include "profile/TxPlacement.h"
