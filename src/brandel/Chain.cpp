@@ -31,7 +31,7 @@ public:
             valid = false;
     }
     void scic(uint8_t entry) {
-        if (entry == 0)
+        if (entry == 0 || entry > kMaxScicRatio)
             valid = false;
         else if (entry > 1)
             add(Stage::cic(kScicOrder, entry, entry));

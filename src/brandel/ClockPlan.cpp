@@ -26,7 +26,7 @@ constexpr int8_t kLowIfNotHeld = -5;
 
 constexpr int kMaxThrees = 2;  // entries 2 and 16
 constexpr int kMaxTwos = 13;   // entries 3 to 9, 11 to 15, 17
-constexpr uint64_t kMaxScic = 32;
+constexpr uint64_t kMaxScic = kMaxScicRatio;
 constexpr uint64_t kVcoFactor = 24;  // the smaller VCO multiple: its rules imply the other's
 constexpr uint64_t kLowRateClock = 184320000;
 constexpr uint64_t kPair9600Clock = 153600000;

@@ -111,6 +111,8 @@ inline constexpr double kFixedStopBand_dB = 90.0;
 inline constexpr double kCicAliasRejection_dB = 80.0;
 inline constexpr int kSincOrder = 4;
 inline constexpr int kScicOrder = 4;
+/// The SCIC divides by 2 up to this ratio.
+inline constexpr int kMaxScicRatio = 32;
 inline constexpr int kSinc3Order = 3;
 
 }  // namespace brandel

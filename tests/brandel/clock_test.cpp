@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -138,12 +139,47 @@ TEST(ClockDetermination, TheClockStaysWithinTheBoundsGiven) {
         {"96 kHz, upper bound just below", pairConfig({true, 96000, 50000}, {}), 160000000, 184319999, -2, 0},
         {"direct FM/FSK at its clock", directFm, 46080000, 46080000, 0, 46080000},
         {"direct FM/FSK, lower bound just above", directFm, 46080001, 200000000, -2, 0},
+        {"nothing enabled, lower bound at the highest clock", pairConfig({}, {}), 199999995, 199999999, 0, 199999995},
+        {"nothing enabled, lower bound just above it", pairConfig({}, {}), 199999996, 199999999, -2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ClockResult r = determine(c.pair, pairConfig({}, {}), criteria(c.minClock, c.maxClock));
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.clockA[0], c.clock);
+    }
+}
+
+TEST(ClockDetermination, StageCountsAndTheScicRangeBoundTheArrangement) {
+    // Entries 2 and 16 take at most two factors of 3, thirteen entries one factor of 2 each and
+    // the SCIC one factor of 2 to 32; a clock that needs an SCIC of 2 loses to one without. At
+    // 20 MHz from 180 MHz the last decimate-by-3 (pass edge 11 % of its 60 MHz input) holds a
+    // band edge up to 6.6 MHz.
+    struct Case {
+        const char* what;
+        uint32_t rate, bandwidth, minClock, maxClock;
+        int8_t status;
+        double clock;
+        uint8_t scic;
+    };
+    const Case cases[] = {
+        {"2^13 beside an SCIC of 32", 750, 200, 196608000, 196608000, 0, 196608000, 32},
+        {"2^14 beside an SCIC of 32", 375, 100, 196608000, 196608000, -2, 0, 0},
+        {"3^2 x 2^13 beside an SCIC of 11", 200, 50, 162201600, 162201600, 0, 162201600, 11},
+        {"3^3 x 2^13 beside an SCIC of 11", 70, 20, 170311680, 170311680, -2, 0, 0},
+        {"3 x 2^12 without an SCIC before 2^14 with one of 2", 12000, 4000, 147456000, 196608000, 0, 147456000, 1},
+        {"band edge at the pass edge", 20000000, 13200000, 180000000, 180000000, 0, 180000000, 1},
+        {"band edge just beyond it", 20000000, 13200001, 180000000, 180000000, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClockResult r = determine(pairConfig({true, c.rate, c.bandwidth}, {}), pairConfig({}, {}),
+                                        criteria(c.minClock, c.maxClock));
+        ASSERT_EQ(r.status, c.status);
+        EXPECT_EQ(r.clockA[0], c.clock);
+        EXPECT_EQ(r.rx[0][RxStage::kScicBlock23], c.scic);
+        if (c.status != 0) continue;
+        EXPECT_EQ(static_cast<double>(stageProduct(r.rx[0]) * c.rate), c.clock);
     }
 }
 
@@ -388,6 +424,62 @@ TEST(ClockDetermination, BothPairsShareTheClock) {
     EXPECT_EQ(stageProduct(r.tx[1]) * 15360000, 184320000u);
 }
 
+TEST(ClockDetermination, VariantCodesWithinTheirRanges) {
+    // Receive first half-band variants 0 to 2; transmit last stage 0 to 2, where 2 is the
+    // third-band FIR and 1 the sinc3, which cannot reject the folding band of a 38 MHz signal
+    // band by 80 dB.
+    struct Case {
+        const char* what;
+        bool rx;
+        uint32_t rate, bandwidth;
+        uint8_t variant;
+        int8_t status;
+    };
+    const Case cases[] = {
+        {"first half-band variant 2", true, 20000000, 9200000, 2, 0},
+        {"first half-band variant 3", true, 20000000, 9200000, 3, -3},
+        {"last stage 2 on a wide band", false, 61440000, 38000000, 2, 0},
+        {"last stage 3", false, 61440000, 38000000, 3, -3},
+        {"last stage 1 on a wide band", false, 61440000, 38000000, 1, -1},
+        {"last stage 1 on a narrow band", false, 61440000, 2000000, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Channel channel{true, c.rate, c.bandwidth};
+        ChannelConfig pair = c.rx ? pairConfig(channel, {}) : pairConfig({}, channel);
+        (c.rx ? pair.rxHalfBandVariant : pair.txLastStageVariant) = c.variant;
+        const ClockResult r = determine(pair, pairConfig({}, {}), criteria());
+        ASSERT_EQ(r.status, c.status);
+        if (c.status != 0) continue;
+        if (c.rx)
+            EXPECT_EQ(r.rx[0][RxStage::kHalfBand012Variant], c.variant);
+        else
+            EXPECT_EQ(r.tx[0][TxStage::kLastStageVariant], c.variant);
+    }
+}
+
+TEST(ClockDetermination, TheRippleBudgetIncludesItsLimit) {
+    // 92.16 MHz from 184.32 MHz: the first half-band and entry 17 are the FIR stages.
+    const ChannelConfig pair = pairConfig({true, 92160000, 20000000}, {});
+    const ClockResult designed = determine(pair, pairConfig({}, {}), criteria(184320000, 184320000));
+    ASSERT_EQ(designed.status, 0);
+    brandel::RxChainRequest request;
+    request.adcClock_Hz = 12.0 * designed.clockA[0];
+    request.stages = designed.rx[0].data();
+    const auto chain = brandel::buildRxChain(request);
+    ASSERT_TRUE(chain);
+    double ripple = 0.0;
+    int firs = 0;
+    for (const brandel::PlacedStage& p : chain->stages)
+        if (!p.stage.isCic()) ripple += p.stage.ripple_dB, ++firs;
+    ASSERT_EQ(firs, 2);
+    for (auto [budget, status] : {std::pair{ripple, int8_t{0}}, std::pair{std::nextafter(ripple, 0.0), int8_t{-1}}}) {
+        DesignCriteria crit = criteria(184320000, 184320000);
+        crit.designValue = budget;
+        EXPECT_EQ(determine(pair, pairConfig({}, {}), crit).status, status) << budget;
+    }
+}
+
 TEST(ClockDetermination, RefusesWhatTheChainCannotServe) {
     const ChannelConfig off = pairConfig({}, {});
     const struct {
@@ -398,6 +490,7 @@ TEST(ClockDetermination, RefusesWhatTheChainCannotServe) {
     } cases[] = {
         {"rate 0", pairConfig({true, 0, 0}, {}), off, criteria(), -3},
         {"bandwidth at the rate", pairConfig({true, 20000000, 20000000}, {}), off, criteria(), -3},
+        {"bandwidth just below the rate", pairConfig({true, 20000000, 19999999}, {}), off, criteria(), -1},
         {"no clock for 70 MHz", pairConfig({true, 70000000, 20000000}, {}), off, criteria(), -2},
         {"no clock for 7 Hz", pairConfig({}, {true, 7, 1}), off, criteria(), -2},
         {"inverted bounds", pairConfig({true, 20000000, 9200000}, {}), off, criteria(200000000, 160000000), -2},

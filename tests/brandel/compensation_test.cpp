@@ -81,6 +81,7 @@ TEST(Compensation, UnservableReceiveRequestsGiveNeutralFilters) {
         {"all-zero stage table", [](auto& c, auto zero, auto) { c.dataPath = zero; }, -4},
         {"factor outside its set", [](auto& c, auto, auto bad) { c.dataPath = bad; }, -4},
         {"half-band variant", [](auto& c, auto, auto) { c.halfBand012Variant = 7; }, -4},
+        {"half-band variant just past 2", [](auto& c, auto, auto) { c.halfBand012Variant = 3; }, -4},
         {"divisor code", [](auto& c, auto, auto) { c.clockDivisorCode = 3; }, -4},
         {"absurd bandwidth", [](auto& c, auto, auto) { c.signalBandwidth_Hz = 4000000000u; }, -4},
         {"analog above the low-rate slot",
@@ -107,7 +108,7 @@ TEST(Compensation, RequestLimitsIncludeTheirEdges) {
     // 20 MHz from 180 MHz: the signal band may reach 45 % of the 20 MHz output (an 18 MHz
     // bandwidth, which the fit cannot flatten: only the ripple warning); with clockDivisorCode 2
     // the 21-tap filter runs behind the decimate-by-3 at 60 MHz, and the analog corner may reach
-    // 86 % of that, 51.6 MHz.
+    // 86 % of that, 51.6 MHz. An empty band needs no correction.
     const DesignedPair designed = designPair({20000000, 9200000});
     ASSERT_EQ(designed.clocks.clockA[0], 180000000.0);
     ASSERT_EQ(designed.clocks.rx[0][2], 3);
@@ -122,6 +123,7 @@ TEST(Compensation, RequestLimitsIncludeTheirEdges) {
         {"band just beyond", 18000001, 100000000, 1, -4, 1},
         {"analog corner at 86 %", 9200000, 51600000, 2, 0, 0},
         {"analog corner just above", 9200000, 51600001, 2, -3, 0},
+        {"no signal band", 0, 100000000, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +135,57 @@ TEST(Compensation, RequestLimitsIncludeTheirEdges) {
         EXPECT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), c.rx);
         EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), c.tx);
     }
+}
+
+/// A designed request without a signal band: nothing to flatten, so only the clock and the
+/// stage table decide the result.
+DesignedPair withoutSignalBand() {
+    DesignedPair d = designPair({20000000, 9200000});
+    d.rx.signalBandwidth_Hz = d.tx.signalBandwidth_Hz = 0;
+    return d;
+}
+
+TEST(Compensation, AnyPositiveConverterClockIsServed) {
+    DesignedPair d = withoutSignalBand();
+    const struct {
+        uint32_t clock;
+        int8_t rx;
+        int32_t tx;
+    } cases[] = {{0, -4, 1}, {1, 0, 0}};
+    for (const auto& c : cases) {
+        d.rx.adcClock_Hz = d.tx.dacClock_Hz = c.clock;
+        Taps t;
+        EXPECT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, t.t21.data(), t.t13.data()), c.rx) << c.clock;
+        EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, t.t21.data(), t.t13.data()), c.tx) << c.clock;
+    }
+}
+
+TEST(Compensation, FactorEntriesTakeOnlyTheirFactors) {
+    // Entries 2 to 17 of either table: 1 bypasses a stage, its factor puts it in, anything else
+    // is outside the chip; the SCIC (entry 10) divides by 2 to 32.
+    constexpr uint8_t kFactor[] = {0, 0, 3, 2, 2, 2, 2, 2, 2, 2, 0, 2, 2, 2, 2, 2, 3, 2};  // 0: the SCIC
+    RxTable rx{};
+    rx.fill(1);
+    rx[RxStage::kSinc] = rx[RxStage::kSincCode] = 6;
+    rx[RxStage::kHalfBand012] = 2;
+    TxTable tx{};
+    tx.fill(1);
+    tx[TxStage::kLastStage] = 3;
+    tx[TxStage::kSinc2Block42] = 2;
+    DesignedPair d = withoutSignalBand();
+    for (std::size_t entry = kFirstFactorStage; entry <= kLastFactorStage; ++entry)
+        for (uint8_t value : {0, 1, 2, 3, 4, 32, 33, 255}) {
+            SCOPED_TRACE(testing::Message() << "entry " << entry << " = " << int{value});
+            const bool inSet = kFactor[entry] == 0 ? value >= 1 && value <= 32 : value == 1 || value == kFactor[entry];
+            RxTable r = rx;
+            TxTable t = tx;
+            r[entry] = t[entry] = value;
+            d.rx.dataPath = r.data();
+            d.tx.dataPath = t.data();
+            Taps taps;
+            EXPECT_EQ(helx7200_generate_rx_compmag_filter(&d.rx, taps.t21.data(), taps.t13.data()), inSet ? 0 : -4);
+            EXPECT_EQ(helx7200_generate_tx_compmag_filter(&d.tx, taps.t21.data(), taps.t13.data()), inSet ? 0 : 1);
+        }
 }
 
 TEST(Compensation, UnservableTransmitRequestsFail) {
