@@ -260,6 +260,12 @@ std::optional<std::string> Utils::readTextFile(const std::string& path) {
 
 Utils::FileWrite Utils::writeFile(const std::string& path, std::string_view content) {
     const std::filesystem::path target = linkTarget(path);
+    std::error_code linkError;
+    // Still a link after as many as the system follows: the path cannot be opened, and the link
+    // reached must not be replaced by a file.
+    if (std::filesystem::is_symlink(target, linkError)) {
+        return FileWrite::notOpened;
+    }
     struct stat status {};
     const bool exists = ::stat(target.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) {

@@ -177,6 +177,27 @@ TEST(StreamLoopRecord, BodyWithoutLoopInstructionFails) {
     EXPECT_EQ(stream.dataMem().size(), 8u);
 }
 
+TEST(StreamLoopRecord, ABodyScanStartsInsideTheInstructionList) {
+    // LDLC, INTERRUPT, LOOP, RETURN: the last index is RETURN, no loop instruction follows it.
+    StreamContainer stream(kNames, Lines{"STREAM 1", "LDLC 0", "INTERRUPT 7", "LOOP R0", "RETURN"});
+    const Bytes data = stream.dataMem();
+    EXPECT_EQ(errorText([&] { LoopInfo(2, 3).loopedDataMemNumBytes(&stream); }),
+              "Error: Reached last instruction with LDLC but no LOOP or LOOPI command");
+    LoopInfo past(2, 4);
+    EXPECT_EQ(past.loopedDataMemNumBytes(&stream), 0);
+    past.addLoopedDataMem(&stream);
+    EXPECT_EQ(stream.dataMem(), data);
+}
+
+TEST(StreamLoopRecord, ReplicasAreSizedUpTo64KiB) {
+    const StreamContainer oneByte(kNames, Lines{"STREAM 1", "LDLC 0", "INTERRUPT 7", "LOOP R0", "RETURN"});
+    EXPECT_EQ(LoopInfo(0xFFFF, 1).loopedDataMemNumBytes(&oneByte), 0xFFFF);
+    const StreamContainer twoBytes(kNames, Lines{"STREAM 1", "LDLC 0", "WAIT 5", "LOOP R0", "RETURN"});
+    EXPECT_EQ(LoopInfo(0x7FFF, 1).loopedDataMemNumBytes(&twoBytes), 0xFFFE);
+    EXPECT_EQ(errorText([&] { LoopInfo(0x8000, 1).loopedDataMemNumBytes(&twoBytes); }),
+              "Loop data of 65536 bytes cannot fit in the data memory of a stream");
+}
+
 TEST(StreamLoopRecord, LoopWithoutCountIsRejected) {
     const Lines lines = {"STREAM 1", "WAIT 1", "LOOPI 1", "RETURN"};
     EXPECT_THROW(StreamContainer(kNames, lines), std::invalid_argument);
@@ -212,6 +233,17 @@ TEST(StreamContainerDisassemble, StopsAtReturnOrAtTheData) {
     EXPECT_EQ(stream.toString(), "STREAM 3D\nINC R1\nRETURN\n\n");
     EXPECT_EQ(stream.instructionMem(), (Bytes{0x59, 0xC6, 0x00, 0x00}));
     EXPECT_TRUE(stream.dataMem().empty());
+}
+
+TEST(StreamContainerDisassemble, LoopReplicasMayEndAtTheEndOfTheImage) {
+    const StreamContainer stream(kNames, Lines{"STREAM 1", "LDLC 2", "WR 0010 AA", "LOOP R0", "RETURN"});
+    Image image = imageOf(stream);
+    // LDLC and WR operands, then two replicas of the 3-byte body.
+    image.bytes.resize(image.dataIndex + 11);
+    EXPECT_EQ(texts(disassembled(image)), (Lines{"LDLC 2", "WR R_CORE_10 AA", "LOOP R0", "RETURN"}));
+    image.bytes.pop_back();
+    EXPECT_EQ(errorText([&] { disassembled(image); }),
+              "Cannot disassemble: the loop data of stream 0x1 runs past the end of the image");
 }
 
 TEST(StreamContainerDisassemble, TruncatedImagesFail) {

@@ -153,6 +153,7 @@ TEST(StreamInstructionAssemble, Failures) {
         {"AND R1 R2", noForm + "AND R1 R2"},
         {"NEG R1", noForm + "NEG R1"},
         {"AND R0 R9", badRegister + "R9"},
+        {"INC R8", badRegister + "R8"},
         {"WRD R01 5", badRegister + "R01"},
         {"INC r", badRegister + "r"},
         {"R0 = = R3", badRegister + "="},
@@ -182,6 +183,7 @@ TEST(StreamInstructionAssemble, Failures) {
         {"NEG", missing + "NEG"},
         {"AND R0", missing + "AND R0"},
         {"SHIFT R0", missing + "SHIFT R0"},
+        {"SHIFT", missing + "SHIFT"},
         {"CHECKEQ 1", missing + "CHECKEQ 1"},
     };
     for (const Failure& c : cases) {
@@ -288,6 +290,30 @@ TEST(StreamInstructionDisassemble, NeverReadsPastTheImage) {
     EXPECT_EQ(cursor, 4u);
     cursor = UINT32_MAX;
     EXPECT_THROW(StreamInstruction(kAddresses, image, 0, cursor, "_CORE_"), std::invalid_argument);
+}
+
+TEST(StreamInstructionDisassemble, ReadsUpToTheLastByteOfTheImage) {
+    // The last byte is read as an opcode or as an operand; the position after it as neither.
+    const Bytes image = {0xC4, 0xC6, 0x05};
+    const struct {
+        uint32_t opIndex;
+        uint32_t cursor;
+        std::string text;  // or the error
+    } cases[] = {
+        {2, 3, "WRAD R0 R5"},
+        {0, 2, "CALL 5"},
+        {3, 3, "Cannot disassemble: opcode position 3 is past the end of the image"},
+        {0, 3, "Cannot disassemble: operand byte position 3 is past the end of the image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint32_t cursor = c.cursor;
+        std::string decoded;
+        const std::string error = errorText(
+            [&] { decoded = StreamInstruction(kAddresses, image, c.opIndex, cursor, "_CORE_").instructionString(); });
+        EXPECT_EQ(error == "no error" ? decoded : error, c.text);
+        EXPECT_EQ(cursor, 3u);
+    }
 }
 
 TEST(StreamInstructionDisassemble, RegisterNameErrorsPassThrough) {

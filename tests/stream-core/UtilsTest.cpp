@@ -69,6 +69,8 @@ TEST(UtilsText, ToStringHex) {
 
 TEST(UtilsText, StartsAndEndsWith) {
     EXPECT_FALSE(Utils::startsWith("st", "stream", false));
+    EXPECT_TRUE(Utils::startsWith("RETURN", "return", false));
+    EXPECT_FALSE(Utils::startsWith("RETUR", "return", false));
     EXPECT_TRUE(Utils::startsWith("STREAM 5", "stream", false));
     EXPECT_FALSE(Utils::startsWith("STREAM 5", "stream", true));
     EXPECT_TRUE(Utils::startsWith("", "", true));
@@ -76,6 +78,8 @@ TEST(UtilsText, StartsAndEndsWith) {
     EXPECT_TRUE(Utils::endsWith("image.bin", ".bin"));
     EXPECT_FALSE(Utils::endsWith("image.BIN", ".bin"));
     EXPECT_FALSE(Utils::endsWith("n", ".bin"));
+    EXPECT_TRUE(Utils::endsWith(".bin", ".bin"));
+    EXPECT_FALSE(Utils::endsWith("bin", ".bin"));
     EXPECT_TRUE(Utils::endsWith("n", ""));
 }
 
@@ -106,6 +110,11 @@ TEST(UtilsText, CompareNaturalAndVersions) {
     EXPECT_TRUE(Utils::compareNatural("7a\nz", "7a\ny"));
     EXPECT_FALSE(Utils::compareNatural("99999999999b", "2147483647a"));
     EXPECT_TRUE(Utils::compareNatural(std::string(100000, 'q'), std::string(100000, 'q')));
+    // 0 and 9 are digits, which sort before the smaller byte "!"; "/" and ":" beside them are not.
+    EXPECT_TRUE(Utils::compareNatural("0", "!"));
+    EXPECT_TRUE(Utils::compareNatural("9", "!"));
+    EXPECT_FALSE(Utils::compareNatural("/", "!"));
+    EXPECT_FALSE(Utils::compareNatural(":", "!"));
 
     EXPECT_EQ(Utils::compareVersions("1.2.3", "1.2.3"), 0);
     EXPECT_EQ(Utils::compareVersions("1.2", "1.2.0"), 0);
@@ -116,6 +125,7 @@ TEST(UtilsText, CompareNaturalAndVersions) {
 TEST(UtilsText, AverageAndSafeStod) {
     const double values[] = {1.0, 2.0, 6.0};
     EXPECT_DOUBLE_EQ(Utils::average(values, 3), 3.0);
+    EXPECT_DOUBLE_EQ(Utils::average(values, 2), 1.5);
     EXPECT_TRUE(std::isnan(Utils::average(values, 0)));
     EXPECT_DOUBLE_EQ(Utils::safeStod("  2.5e1xyz"), 25.0);
     EXPECT_DOUBLE_EQ(Utils::safeStod("abc"), 0.0);
@@ -142,6 +152,17 @@ TEST(UtilsConversion, StoiReadsLikeTheStandardConversion) {
         Conversion{"ADDR_NONE", 16, 0xADD, 3, ""},
         Conversion{"0x", 16, 0, 1, ""},
         Conversion{"0xg", 16, 0, 1, ""},
+        Conversion{"0xf", 16, 0xF, 3, ""},
+        Conversion{"f", 16, 0xF, 1, ""},
+        Conversion{"9", 10, 9, 1, ""},
+        Conversion{"1", 2, 1, 1, ""},
+        // The ends of the digit ranges, in the widest base.
+        Conversion{"0", 36, 0, 1, ""},
+        Conversion{"9", 36, 9, 1, ""},
+        Conversion{"a", 36, 10, 1, ""},
+        Conversion{"z", 36, 35, 1, ""},
+        Conversion{"A", 36, 10, 1, ""},
+        Conversion{"Z", 36, 35, 1, ""},
         Conversion{"7FFFFFFF", 16, INT32_MAX, 8, ""},
         Conversion{"-80000000", 16, INT32_MIN, 9, ""},
         Conversion{"12x", 10, 12, 2, ""},
@@ -159,7 +180,18 @@ TEST(UtilsConversion, StoiReadsLikeTheStandardConversion) {
         Conversion{"=", 16, 0, 0, "invalid stoi argument"},
         Conversion{"- 1", 10, 0, 0, "invalid stoi argument"},
         Conversion{"x1", 16, 0, 0, "invalid stoi argument"},
-        Conversion{"-", 10, 0, 0, "invalid stoi argument"}};
+        Conversion{"-", 10, 0, 0, "invalid stoi argument"},
+        Conversion{"g", 16, 0, 0, "invalid stoi argument"},
+        Conversion{"a", 10, 0, 0, "invalid stoi argument"},
+        Conversion{"0", 1, 0, 0, "invalid stoi argument"},
+        Conversion{"z", 37, 0, 0, "invalid stoi argument"},
+        Conversion{"/", 36, 0, 0, "invalid stoi argument"},
+        Conversion{":", 36, 0, 0, "invalid stoi argument"},
+        Conversion{"`", 36, 0, 0, "invalid stoi argument"},
+        Conversion{"{", 36, 0, 0, "invalid stoi argument"},
+        Conversion{"@", 36, 0, 0, "invalid stoi argument"},
+        Conversion{"[", 36, 0, 0, "invalid stoi argument"},
+    };
     for (const Conversion& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\" base " + std::to_string(c.base));
         std::size_t pos = 99;
@@ -221,6 +253,11 @@ TEST(UtilsPath, GetDirectoryName) {
         {"out\\helx7100\\stream_image.bin", "out/helx7100"},
         {"\\\\server\\share\\f", "//server/share"},
         {"\\\\server", "//server"},
+        // The shortest drive and network roots, and one character less.
+        {"C:", "C:"},
+        {"C", ""},
+        {"\\\\s", "//s"},
+        {"\\\\", "//"},
     };
     for (const auto& [path, parent] : cases) {
         EXPECT_EQ(Utils::getDirectoryName(path), parent) << path;
@@ -329,6 +366,33 @@ TEST_F(UtilsWriteFile, ALinkKeepsPointingAtTheFileItNames) {
     }
     EXPECT_EQ(entriesOf(root_ / "real"), std::set<std::string>{"file.txt"});
     EXPECT_EQ(entriesOf(root_ / "links"), (std::set<std::string>{"chained", "dangling", "made.txt", "relative"}));
+}
+
+// The system follows 40 links in a path: a chain of 40 is written through to its file, one of 41
+// cannot be opened, and every link stays a link either way.
+TEST_F(UtilsWriteFile, AChainOfFortyLinksIsFollowedToItsFile) {
+    for (const int links : {40, 41}) {
+        SCOPED_TRACE(std::to_string(links) + " links");
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        TestSupport::writeFile((root_ / "file.txt").string(), "old");
+        std::set<std::string> entries = {"file.txt"};
+        std::string target = "file.txt";
+        for (int link = 1; link <= links; ++link) {
+            const std::string name = "link" + std::to_string(link);
+            std::filesystem::create_symlink(target, root_ / name);
+            entries.insert(name);
+            target = name;
+        }
+        const bool followed = links == 40;
+        EXPECT_EQ(Utils::writeFile((root_ / target).string(), "new"),
+                  followed ? Utils::FileWrite::written : Utils::FileWrite::notOpened);
+        EXPECT_EQ(TestSupport::readFile((root_ / "file.txt").string()), followed ? "new" : "old");
+        for (int link = 1; link <= links; ++link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(root_ / ("link" + std::to_string(link)))) << link;
+        }
+        EXPECT_EQ(entriesOf(root_), entries);
+    }
 }
 
 TEST_F(UtilsWriteFile, ATargetThatCannotBeOpenedIsLeftAlone) {

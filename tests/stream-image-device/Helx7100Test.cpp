@@ -316,6 +316,15 @@ TEST(ChipDevice, RefusesAHeaderWhoseOffsetsDoNotFitSixteenBits) {
     EXPECT_EQ(errorText([&] { chip->assembleStreamImage(); }),
               "Image offset of the tx2 processor is 69631 bytes; the final image header holds at most 65535. "
               "InstructionLocation - Input filename: stream_image_main.txt");
+
+    // The last processor may begin at offset 65535, not one byte further.
+    const auto builtIn = DeviceTests::builtInChip();
+    const auto rx1 = builtIn->processor("rx1");
+    rx1->sizeInBytes(0xFFFF - 0x6000);
+    EXPECT_EQ(le16(builtIn->packageFinalImageHeader(), 14 + 4 * 4), 0xFFFFu);
+    rx1->sizeInBytes(0x10000 - 0x6000);
+    EXPECT_EQ(errorText([&] { builtIn->packageFinalImageHeader(); }),
+              "Image offset of the rx2 processor is 65536 bytes; the final image header holds at most 65535.");
 }
 
 TEST(ChipDevice, UnpacksTheHeaderOfAnImageAndTakesItsIdentifiers) {

@@ -294,6 +294,26 @@ TEST(ToolDisassembly, DamagedImagesFailWithoutReadingOutOfBounds) {
               "The main processor image of 10 bytes cannot hold the final image header of 40 bytes.");
 }
 
+TEST(ToolDisassembly, AMainImageAsLargeAsTheFinalImageHeaderHoldsNothingElse) {
+    TempFolder temp;
+    const std::string file = temp.file("dump_main.bin");
+    DeviceTests::writeBytes(file, Bytes(40, 0));
+    const struct {
+        std::uint16_t size;
+        const char* message;
+    } cases[] = {
+        {40, "Stream binary image is not the correct size (can not read file header)"},
+        {39, "The main processor image of 39 bytes cannot hold the final image header of 40 bytes."},
+    };
+    for (const auto& c : cases) {
+        const auto chip = DeviceTests::builtInChip();
+        chip->processor("main")->sizeInBytes(c.size);
+        std::string message;
+        DeviceTests::printed([&] { message = errorText([&] { chip->disassembleSingleImageFile(file); }); });
+        EXPECT_EQ(message, c.message) << c.size;
+    }
+}
+
 TEST(ToolInputFiles, WritesEverySourceAndATopLevelTextThatReassembleToTheSameImage) {
     TempFolder temp;
     const auto chip = DeviceTests::builtInChip();

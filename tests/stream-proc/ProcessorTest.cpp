@@ -34,6 +34,12 @@ const Bytes kWorkedImage = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xE7, 0xE6, 0x91, 0xD3,
 };
 
+// The image with one little-endian word replaced.
+Bytes withWord(Bytes image, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return image;
+}
+
 class ProcessorTest : public testing::Test {
 protected:
     // Assembles the text on the processor; returns what it printed.
@@ -250,12 +256,36 @@ TEST_F(ProcessorTest, DisassemblesTheWorkedImage) {
     EXPECT_EQ(processor.procStreams().size(), 2u);
 }
 
-TEST_F(ProcessorTest, DisassemblyRefusesImagesItCannotRead) {
-    const auto patched = [](std::size_t at, std::uint32_t value) {
-        Bytes image = kWorkedImage;
-        for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        return image;
+TEST_F(ProcessorTest, DisassemblyReadsUpToTheEndsOfTheImageAndTable) {
+    Bytes tableOnly(kWorkedImage.begin(), kWorkedImage.begin() + 16);
+    tableOnly.resize(32, 0);
+    Bytes oneEntry = kWorkedImage;
+    oneEntry[8] = 1;
+    // Stream 1 at the first byte of the image (0x00: WRAD R0 R0), its data right after.
+    const Bytes atStart = withWord(withWord(kWorkedImage, 24, 0x1000), 28, 0x1001);
+    // Stream 1 at the last byte of the image, its (empty) data at the end.
+    Bytes atEnd = withWord(withWord(kWorkedImage, 24, 0x103F), 28, 0x1040);
+    atEnd.back() = 0xC6;
+    const struct {
+        const char* name;
+        Bytes image;
+        const char* streams;
+    } cases[] = {
+        {"image header only", Bytes(16, 0), ""},
+        {"jump table up to the end", tableOnly, ""},
+        {"entries below the count only", oneEntry, ""},
+        {"stream at the start", atStart, "STREAM 1\nWRAD R0 R0\n\n"},
+        {"stream at the end", atEnd, "STREAM 1\nRETURN\n\n"},
     };
+    for (const auto& c : cases) {
+        Processor processor = small();
+        EXPECT_NO_THROW(disassemble(processor, c.image)) << c.name;
+        EXPECT_EQ(processor.toString(), c.streams) << c.name;
+    }
+}
+
+TEST_F(ProcessorTest, DisassemblyRefusesImagesItCannotRead) {
+    const auto patched = [](std::size_t at, std::uint32_t value) { return withWord(kWorkedImage, at, value); };
     const struct {
         Bytes image;
         std::uint16_t headerLength;

@@ -260,6 +260,7 @@ TEST(StreamSettingsDocument, ValueReadings) {
         {json(65535u), 0xFFFF},
         {json(18446744073709551615u), 0xFFFF},
         {json(2147483647.5), 0xFFFF},
+        {json(-2147483648.5), 0x0000},
     };
     for (const auto& c : cases) {
         json document = defaultJson();
@@ -289,6 +290,8 @@ TEST(StreamSettingsDocument, ReadingFailures) {
         {missing, "[json.exception.out_of_range.403] key 'Delay_1us' not found"},
         {withKey("Delay_80ns", 1e10),
          "[json.exception.out_of_range.406] number overflow reading Delay_80ns: 10000000000.0"},
+        {withKey("Delay_80ns", 2147483648.5),
+         "[json.exception.out_of_range.406] number overflow reading Delay_80ns: 2147483648.5"},
         {withKey("Delay_80ns", -2147483649.0),
          "[json.exception.out_of_range.406] number overflow reading Delay_80ns: -2147483649.0"},
     };
