@@ -24,9 +24,8 @@ constexpr int8_t kUnservable = -3;
 constexpr int8_t kPairsDisagree = -4;
 constexpr int8_t kLowIfNotHeld = -5;
 
-constexpr int kMaxThrees = 2;  // entries 2 and 16
-constexpr int kMaxTwos = 13;   // entries 3 to 9, 11 to 15, 17
-constexpr uint64_t kMaxScic = kMaxScicRatio;
+constexpr int kMaxThrees = 2;        // entries 2 and 16
+constexpr int kMaxTwos = 13;         // entries 3 to 9, 11 to 15, 17
 constexpr uint64_t kVcoFactor = 24;  // the smaller VCO multiple: its rules imply the other's
 constexpr uint64_t kLowRateClock = 184320000;
 constexpr uint64_t kPair9600Clock = 153600000;
@@ -130,7 +129,7 @@ bool servable(const Request& r) {
     if (r.rate == 0 || r.bandwidth >= r.rate) return false;
     if (r.rx) return (r.sincCode == 3 || r.sincCode == 4 || r.sincCode == 6) && r.halfBand012 <= 2;
     // A preprocessor interpolation above 3 is taken by the SCIC, so it must fit there.
-    return r.lastStage <= 2 && r.preInterpolation != 0 && r.preInterpolation <= kMaxScic;
+    return r.lastStage <= 2 && r.preInterpolation != 0 && r.preInterpolation <= kMaxScicRatio;
 }
 
 /// The 9.6 MHz pair on a four-lane single-rate CMOS interface at its sampling rate.
@@ -153,7 +152,7 @@ bool splitThreesTwos(uint64_t x, int& threes, int& twos) {
 /// Generic stage arrangement for the product p: the fewest SCIC, factors placed in take-up order.
 std::optional<Design> arrange(const Request& r, uint64_t p) {
     const bool preFromScic = !r.rx && r.preInterpolation > 3;
-    for (uint64_t k = preFromScic ? r.preInterpolation : 1; k <= kMaxScic; ++k) {
+    for (uint64_t k = preFromScic ? r.preInterpolation : 1; k <= kMaxScicRatio; ++k) {
         if (p % k != 0) {
             if (preFromScic) return std::nullopt;
             continue;
@@ -228,7 +227,7 @@ std::vector<uint64_t> clocksFor(const Request& r, uint64_t lo, uint64_t hi) {
     for (int a = 0; a <= kMaxThrees; ++a, three *= 3) {
         uint64_t two = 1;
         for (int b = 0; b <= kMaxTwos; ++b, two *= 2)
-            for (uint64_t k = 1; k <= kMaxScic; ++k) {
+            for (uint64_t k = 1; k <= kMaxScicRatio; ++k) {
                 const uint64_t p = three * two * k;
                 if (p >= pLo && p <= pHi && arrange(r, p)) offer(p * r.rate, true);
             }

@@ -25,6 +25,13 @@ int8_t refuse(const std::string& text, int32_t line) {
     return -1;
 }
 
+/// A slot the host removed from the profile's vectors takes no channel.
+int8_t refuseRemovedSlot(const char* kind, cvn_common_Port port, cvn_common_ChannelNumber channel, int32_t line) {
+    return refuse(std::string("The profile holds no ") + kind + " slot for port " + std::to_string(port) +
+                      ", channel " + std::to_string(channel),
+                  line);
+}
+
 bool isLoopbackPort(cvn_common_Port port) {
     return port == CVN_COMMON_PORT_ORX || port == CVN_COMMON_PORT_ILB || port == CVN_COMMON_PORT_ELB;
 }
@@ -67,11 +74,7 @@ int8_t ProfileBuilder::RxChannel_Configure(cvn_common_Port port, cvn_common_Chan
                                            const RxChannel& rx) {
     RxChannel* slot =
         slotChannel(profile.rxChannels, static_cast<std::size_t>(Decode::PortChannelToIndex(port, channel)));
-    if (slot == nullptr) {
-        return refuse("The profile holds no receive slot for port " + std::to_string(port) + ", channel " +
-                          std::to_string(channel),
-                      72);
-    }
+    if (slot == nullptr) return refuseRemovedSlot("receive", port, channel, 72);
     *slot = rx;
     slot->ChannelType_Set(port, channel);
     profile.rxInitChannelMask |= Decode::ChannelToMask(*slot);
@@ -80,11 +83,7 @@ int8_t ProfileBuilder::RxChannel_Configure(cvn_common_Port port, cvn_common_Chan
 
 int8_t ProfileBuilder::TxChannel_Configure(cvn_common_ChannelNumber channel, const TxChannel& tx) {
     TxChannel* slot = slotChannel(profile.txChannels, static_cast<std::size_t>(Decode::ChannelNumberToIndex(channel)));
-    if (slot == nullptr) {
-        return refuse("The profile holds no transmit slot for port " + std::to_string(CVN_COMMON_PORT_TX) +
-                          ", channel " + std::to_string(channel),
-                      82);
-    }
+    if (slot == nullptr) return refuseRemovedSlot("transmit", CVN_COMMON_PORT_TX, channel, 82);
     *slot = tx;
     // Recomputes the pre-processor mode from the stored signal type.
     slot->SignalType_Set(slot->txProfile.outputSignaling, slot->txProfile.frequencyDeviation_Hz);
