@@ -38,8 +38,11 @@ public:
     void Save(const std::string& path) const;
     /// The profile document as Save writes it.
     std::string Export() const;
-    /// Replaces the record-backed members by those of a profile document. A missing file, a
-    /// malformed document or a badly typed member throws and leaves the profile unchanged.
+    /// Replaces the record-backed members by those of a profile document. A missing file,
+    /// malformed text, a member of the wrong scalar type or an array of the wrong shape throws and
+    /// leaves the profile unchanged; a record given as a non-object (and a top value that is not an
+    /// object) is read as nothing, leaving that record at its start values. The profile then holds
+    /// the device record only: its stream image and responses need a development.
     void Load(const std::string& path);
 
     /// Sets the device system's PLL lock time for the calibration mode and device clock. Always 0.
