@@ -1,16 +1,30 @@
+# Every install, also an outer project's that takes this one in with add_subdirectory, holds what a
+# program linked against the libraries needs at run time: the shared libraries under their
+# versioned names. VELMORA_INSTALL adds the namelinks, headers, CMake package, pkg-config files and
+# the programs.
+set(installed_libraries brandel quillet velmora)
+if(NOT VELMORA_INSTALL)
+  install(TARGETS ${installed_libraries} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+  return()
+endif()
+
 include(CMakePackageConfigHelpers)
 
-set(installed_targets brandel quillet velmora)
 # Built for the tests alone, the demonstration program stays out of the package.
+set(installed_programs)
 if(VELMORA_DEMO)
-  list(APPEND installed_targets velmora-demo)
+  list(APPEND installed_programs velmora-demo)
 endif()
-install(TARGETS ${installed_targets}
+install(TARGETS ${installed_libraries} ${installed_programs}
   EXPORT velmora-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The command is no part of the CMake package: nothing links it.
+if(VELMORA_CLI AND TARGET velmora-cli)
+  install(TARGETS velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/velmora/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmora)
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests use, when any is missing: the compilers
 # and sanitizer runtime, the JSON library, the test and benchmark frameworks, liquid-dsp for the
-# filter table generator (tools/filter-tables), pkgconf for the installed-package tests and
-# clang-format for the style check.
+# filter table generator (tools/filter-tables), tinyxml2 for the tests that read the SVG plots,
+# pkgconf for the installed-package tests and clang-format for the style check.
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libliquid-dev pkgconf clang-format)
+  libbenchmark-dev libliquid-dev libtinyxml2-dev pkgconf clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

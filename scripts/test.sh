@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the sources and their includes, then builds and
-# runs the whole test suite twice:
+# Installs what is missing, checks the layout of the sources, then builds (and checks the includes)
+# and runs the whole test suite twice:
 # with g++, and with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (which also runs the fuzz targets for a bounded time); then the tests of what runs on several
 # threads under ThreadSanitizer.
@@ -11,9 +11,10 @@ jobs=$(nproc)
 
 # One layout for the whole tree (.clang-format).
 (cd "$here" && git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror)
-"$here/scripts/check-includes.sh"
 
 "$here/scripts/build.sh" "$here/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELMORA_TESTS=ON
+# The includes, as this build's compiler reads them.
+"$here/scripts/check-includes.sh" "$here/build/gcc"
 ctest --no-tests=error --test-dir "$here/build/gcc" --output-on-failure -j "$jobs"
 
 "$here/scripts/build.sh" "$here/build/sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <velmora/DataPath.h>
 #include <velmora/ProfileEnums.h>
 
@@ -254,6 +256,9 @@ public:
     std::unordered_map<std::string, std::shared_ptr<Feature>> features_;
 
 private:
+    /// The document reader derives the transmit settings, so every way of reading gives what Load gives.
+    friend void from_json(const nlohmann::ordered_json& json, Helx7100Blueprint& blueprint);
+
     /// Everything the blueprint document carries.
     void copyDocumentMembers(const Helx7100Blueprint& other);
     /// The transmit settings Refresh derives and the document leaves out; touches no stage table.

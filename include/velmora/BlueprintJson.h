@@ -12,6 +12,7 @@
 namespace Corvane::Helx7100::Native {
 
 void to_json(nlohmann::ordered_json& json, const Helx7100Blueprint& blueprint);
+/// Then derives the transmit settings the document leaves out, as Load does.
 void from_json(const nlohmann::ordered_json& json, Helx7100Blueprint& blueprint);
 
 void to_json(nlohmann::ordered_json& json, const LoExternalBlueprint& lo);

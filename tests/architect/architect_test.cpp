@@ -315,9 +315,17 @@ void secondOrderExample(Helx7100Blueprint& b) {
     orxAndElb(b.txChannel[0]);
 }
 
-// A saved designed blueprint, loaded and developed without a redesign, gives the first
-// development's outputs, whatever the loading blueprint held before.
+// A saved designed blueprint, read back and developed without a redesign, gives the first
+// development's outputs, whichever way it is read and whatever the reading blueprint held before.
 TEST_F(Develop, ASavedDesignedBlueprintDevelopsIntoTheSameOutputs) {
+    using Json = nlohmann::ordered_json;
+    const std::pair<const char*, std::function<void(const std::string&, Helx7100Blueprint&)>> readers[] = {
+        {"Load", [](const std::string& path, Helx7100Blueprint& b) { b.Load(path); }},
+        {"from_json",
+         [](const std::string& path, Helx7100Blueprint& b) { from_json(Json::parse(TestSupport::readFile(path)), b); }},
+        {"get", [](const std::string& path,
+                   Helx7100Blueprint& b) { b = Json::parse(TestSupport::readFile(path)).get<Helx7100Blueprint>(); }},
+    };
     std::vector<std::pair<std::string, std::function<void(Helx7100Blueprint&)>>> requests;
     for (const Standard& s : kStandards) requests.emplace_back(s.name, s.fill);
     requests.emplace_back("example with a second-order Rx1 filter", secondOrderExample);
@@ -352,20 +360,22 @@ TEST_F(Develop, ASavedDesignedBlueprintDevelopsIntoTheSameOutputs) {
         const std::string document = folder.file("blueprint.json");
         profile.blueprint.Save(document);
 
-        Helx7100Blueprint fresh;
-        Helx7100Blueprint reused = otherDesign;
-        for (Helx7100Blueprint* loaded : {&fresh, &reused}) {
-            SCOPED_TRACE(loaded == &fresh ? "fresh blueprint" : "blueprint of another design");
-            loaded->Load(document);
-            ASSERT_TRUE(loaded->isDesigned());
-            LibraryDouble::reset();
-            Profile again;
-            DesignSummary summary;
-            ASSERT_EQ(architect.Profile_Develop(again, summary, *loaded, false), 0)
-                << (messages().empty() ? "" : messages().back());
-            // Built from the stored tables: no clock determination ran.
-            EXPECT_EQ(LibraryDouble::calls.size(), 0u);
-            expectSameOutputs(saved(again, folder, "again-"), first);
+        for (const auto& [way, read] : readers) {
+            for (const bool fresh : {true, false}) {
+                SCOPED_TRACE(std::string(way) +
+                             (fresh ? " into a fresh blueprint" : " into a blueprint of another design"));
+                Helx7100Blueprint loaded = fresh ? Helx7100Blueprint() : otherDesign;
+                read(document, loaded);
+                ASSERT_TRUE(loaded.isDesigned());
+                LibraryDouble::reset();
+                Profile again;
+                DesignSummary summary;
+                ASSERT_EQ(architect.Profile_Develop(again, summary, loaded, false), 0)
+                    << (messages().empty() ? "" : messages().back());
+                // Built from the stored tables: no clock determination ran.
+                EXPECT_EQ(LibraryDouble::calls.size(), 0u);
+                expectSameOutputs(saved(again, folder, "again-"), first);
+            }
         }
     }
 }

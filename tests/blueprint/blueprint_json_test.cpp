@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -231,8 +232,20 @@ TEST_F(BlueprintDocumentTest, SaveAndLoadRoundTrip) {
 }
 
 // The transmit members the document leaves out come back as Refresh derives them, from the
-// document alone, while every stage table stays as stored.
+// document alone, while every stage table stays as stored, whichever way the document is read.
 TEST_F(BlueprintDocumentTest, LoadDerivesTheTransmitSettingsTheDocumentLeavesOut) {
+    const std::string path = (dir_ / "blueprint.json").string();
+    const std::pair<const char*, std::function<void(const std::string&, Helx7100Blueprint&)>> readers[] = {
+        {"Load",
+         [&path](const std::string& text, Helx7100Blueprint& b) {
+             writeFile(path, text);
+             b.Load(path);
+         }},
+        {"LoadRAW", [](const std::string& text, Helx7100Blueprint& b) { b.LoadRAW(text); }},
+        {"from_json", [](const std::string& text, Helx7100Blueprint& b) { from_json(Json::parse(text), b); }},
+        {"get", [](const std::string& text, Helx7100Blueprint& b) { b = Json::parse(text).get<Helx7100Blueprint>(); }},
+    };
+
     struct Case {
         AdcRate adcRate;
         uint32_t bandwidth_Hz;
@@ -256,16 +269,19 @@ TEST_F(BlueprintDocumentTest, LoadDerivesTheTransmitSettingsTheDocumentLeavesOut
             tx.analogFilterCorner_kHz = 1;
             tx.analogFilterOrder = AnalogFilterOrder_2;
         }
-        Helx7100Blueprint fresh;
-        for (Helx7100Blueprint* loaded : {&fresh, &held}) {
-            loaded->LoadRAW(text);
-            EXPECT_EQ(documentOf(*loaded).dump(4), text);
-            for (int i = 0; i < 2; ++i) {
-                const TxChannelBlueprint& tx = loaded->txChannel[i];
-                EXPECT_EQ(tx.dacRate, c.dacRate);
-                EXPECT_EQ(tx.adcRate, c.adcRate);
-                EXPECT_EQ(tx.analogFilterCorner_kHz, original.rxChannel[i].analogFilterCorner_kHz);
-                EXPECT_EQ(tx.analogFilterOrder, original.rxChannel[i].analogFilterOrder);
+        for (const auto& [way, read] : readers) {
+            for (const bool fresh : {true, false}) {
+                SCOPED_TRACE(std::string(way) + (fresh ? " into a fresh blueprint" : " into a held one"));
+                Helx7100Blueprint loaded = fresh ? Helx7100Blueprint() : held;
+                read(text, loaded);
+                EXPECT_EQ(documentOf(loaded).dump(4), text);
+                for (int i = 0; i < 2; ++i) {
+                    const TxChannelBlueprint& tx = loaded.txChannel[i];
+                    EXPECT_EQ(tx.dacRate, c.dacRate);
+                    EXPECT_EQ(tx.adcRate, c.adcRate);
+                    EXPECT_EQ(tx.analogFilterCorner_kHz, original.rxChannel[i].analogFilterCorner_kHz);
+                    EXPECT_EQ(tx.analogFilterOrder, original.rxChannel[i].analogFilterOrder);
+                }
             }
         }
     }

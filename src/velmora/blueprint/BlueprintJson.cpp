@@ -221,6 +221,7 @@ void from_json(const Json& json, Helx7100Blueprint& blueprint) {
     AdcRate adcRate = blueprint.adcRate();
     readKeys(json, staged, adcRate);
     staged.adcRate(adcRate);
+    staged.deriveTxSettings();
     blueprint = staged;
 }
 
@@ -246,12 +247,8 @@ void Helx7100Blueprint::Load(const std::string& path) {
     nlohmann::json document;
     file >> document;  // text after the first value is ignored
     copyDocumentMembers(readDocument(document));
-    deriveTxSettings();
 }
 
-void Helx7100Blueprint::LoadRAW(std::string text) {
-    copyDocumentMembers(readDocument(nlohmann::json::parse(text)));
-    deriveTxSettings();
-}
+void Helx7100Blueprint::LoadRAW(std::string text) { copyDocumentMembers(readDocument(nlohmann::json::parse(text))); }
 
 }  // namespace Corvane::Helx7100::Native

@@ -1,0 +1,18 @@
+# velmora_readme_host_source(<readme> <output>)
+# Writes to <output> the host program of the README as it stands there: the C++ block right below
+# the line `<!-- host program -->`. The configuration is redone when the README changes.
+function(velmora_readme_host_source readme output)
+  set(marker "<!-- host program -->\n```cpp\n")
+  file(READ ${readme} text)
+  string(FIND "${text}" "${marker}" begin)
+  if(begin EQUAL -1)
+    message(FATAL_ERROR "${readme} has no C++ block right below the host program marker")
+  endif()
+  string(LENGTH "${marker}" marker_length)
+  math(EXPR begin "${begin} + ${marker_length}")
+  string(SUBSTRING "${text}" ${begin} -1 program)
+  string(FIND "${program}" "```" end)
+  string(SUBSTRING "${program}" 0 ${end} program)
+  file(WRITE ${output} "${program}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
+endfunction()
