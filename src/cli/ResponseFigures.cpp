@@ -1,6 +1,7 @@
 #include "ResponseFigures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Corvane::Helx7100::Cli {
@@ -65,6 +66,13 @@ std::string formatFixed(double value, int decimals) {
     return roundsToZero && written[0] == '-' ? written.substr(1) : written;
 }
 
-std::string formatFigure(double value_dB) { return formatFixed(value_dB, 3); }
+std::string formatFigure(double value_dB) {
+    // A ripple of a ten-thousandth of a dB is the figure of a good pass band: show small values to
+    // three significant digits rather than as 0.000.
+    constexpr int kDecimals = 3, kMostDecimals = 9;
+    const double size = std::fabs(value_dB);
+    const int leadingZeros = size > 0 && size < 1 ? static_cast<int>(std::floor(-std::log10(size))) : 0;
+    return formatFixed(value_dB, std::min(kDecimals + leadingZeros, kMostDecimals));
+}
 
 }  // namespace Corvane::Helx7100::Cli

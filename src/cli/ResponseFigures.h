@@ -54,7 +54,8 @@ ResponseFigures responseFigures(const ResponseView& response);
 /// value in fixed notation with the given decimals; a value that rounds to zero reads as zero,
 /// without a minus sign.
 std::string formatFixed(double value, int decimals);
-/// The one written form of a figure in dB: fixed, 3 decimals, no unit.
+/// The one written form of a figure in dB: fixed, 3 decimals, or as many as show a value below 1
+/// to three significant digits (at most 9); no unit.
 std::string formatFigure(double value_dB);
 
 }  // namespace Corvane::Helx7100::Cli

@@ -26,13 +26,14 @@ struct Outcome {
     std::string out, err;
 };
 
-/// velmora with the words, run in folder (the shell quotes each word), standard input from input.
+/// velmora with the words, run in folder (the shell quotes each word), standard input from input;
+/// launcher, when given, is the command line that starts it (such as one that changes the user).
 inline Outcome velmora(const std::filesystem::path& folder, const std::vector<std::string>& words,
-                       const std::string& input = "") {
+                       const std::string& input = "", const std::string& launcher = "") {
     const std::filesystem::path log = folder / ".." / (folder.filename().string() + "-log");
     std::filesystem::create_directories(log);
     writeFile((log / "in").string(), input);
-    std::string line = "cd '" + folder.string() + "' && '" VELMORA_COMMAND "'";
+    std::string line = "cd '" + folder.string() + "' && " + launcher + " '" VELMORA_COMMAND "'";
     for (const std::string& word : words) line += " '" + word + "'";
     line += " <'" + (log / "in").string() + "' >'" + (log / "out").string() + "' 2>'" + (log / "err").string() + "'";
     const int status = std::system(line.c_str());

@@ -80,12 +80,14 @@ TEST_F(CommandErrors, NoOutputIsLeftWhenALaterOneFails) {
     EXPECT_EQ(TestSupport::entriesOf(inWork("out")), (std::set<std::string>{"stream_settings.json"}));
 }
 
-// Root writes into any folder, so this case needs another user; the cases above fail as root too.
+// Root writes into any folder: as root, the command runs as the unprivileged user nobody.
 TEST_F(CommandErrors, AReadOnlyFolderIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const std::string launcher = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (!launcher.empty() && velmora(work(), {"--version"}, "", launcher).status != 0)
+        GTEST_SKIP() << "the command cannot run as nobody here";
     std::filesystem::create_directories(inWork("out"));
     ::chmod(inWork("out").c_str(), 0555);
-    const Outcome run = command({"develop", example(), "-o", "out"});
+    const Outcome run = velmora(work(), {"develop", example(), "-o", "out"}, "", launcher);
     ::chmod(inWork("out").c_str(), 0755);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("out/profile.json: cannot be written: Permission denied"), std::string::npos) << run.err;
@@ -154,6 +156,14 @@ TEST_F(CommandImage, RunsTheToolOperations) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("velmora image: none.bin: Can unpack binary image: none.bin"), std::string::npos)
         << missing.err;
+
+    // The built-in transmit source, assembled into one processor image and read back.
+    const std::string source = TestSupport::sourceDir() + "/src/stream-image/resources/stream_image_tx1.txt";
+    const Outcome assembled = command({"image", "assemble", source, "-o", "image_tx1.bin"});
+    EXPECT_EQ(assembled.status, 0) << assembled.err;
+    const Outcome single = command({"image", "disassemble", "image_tx1.bin", "--processor"});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_NE(single.out.find("Processor name: tx1\nStream binary base Address: "), std::string::npos) << single.out;
 
     const Outcome unnamed = command({"image", "assemble", "source.txt", "-o", "out.bin"});
     EXPECT_EQ(unnamed.status, 1);

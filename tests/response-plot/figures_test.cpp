@@ -76,13 +76,21 @@ TEST(Figures, OfNoPointsAreZero) {
     EXPECT_EQ(figures.aliasRejection_dB, 0);
 }
 
-TEST(FormatFigure, FixedWithThreeDecimalsAndNoNegativeZero) {
+TEST(FormatFigure, ThreeDecimalsOrThreeSignificantDigitsAndNoNegativeZero) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.0, "0.000"},     {-0.0, "0.000"},     {-0.0004, "0.000"},
-                 {0.0004, "0.000"},  {-0.0006, "-0.001"}, {12.3456, "12.346"},
-                 {-300, "-300.000"}, {1e-12, "0.000"},    {123456.7891, "123456.789"}};
+    } cases[] = {{0.0, "0.000"},
+                 {-0.0, "0.000"},
+                 {0.5, "0.500"},
+                 {0.0004, "0.000400"},
+                 {-0.00013125, "-0.000131"},
+                 {0.0999999, "0.1000"},
+                 {12.3456, "12.346"},
+                 {-300, "-300.000"},
+                 {1e-12, "0.000000000"},
+                 {2.5e-9, "0.000000003"},
+                 {123456.7891, "123456.789"}};
     for (const auto& c : cases) EXPECT_EQ(formatFigure(c.value), c.text) << c.value;
 }
 
