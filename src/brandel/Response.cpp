@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -165,14 +171,29 @@ uint64_t periodFor(uint64_t divisor, uint64_t fullPeriod) {
 }
 
 /// Memory for the level tables, kept between calls so that its pages are mapped once; one
-/// tabulation holds it at a time.
+/// tabulation holds it at a time. It is aligned to 2 MB and marked for huge pages where the system
+/// offers them, so that the first tabulation faults it in as a few large pages rather than
+/// thousands of small ones.
 struct TableMemory {
+    struct Release {
+        void operator()(double* table) const { std::free(table); }
+    };
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
     std::mutex lock;
-    std::unique_ptr<double[]> values;
+    std::unique_ptr<double[], Release> values;
     std::size_t capacity = 0;
 
     double* reserve(std::size_t size) {
-        if (size > capacity) values.reset(new double[size]), capacity = size;
+        if (size <= capacity) return values.get();
+        const std::size_t bytes = (size * sizeof(double) + kHugePage - 1) / kHugePage * kHugePage;
+        void* const memory = std::aligned_alloc(kHugePage, bytes);
+        if (!memory) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+        madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: small pages serve where it is not taken
+#endif
+        values.reset(static_cast<double*>(memory));
+        capacity = bytes / sizeof(double);
         return values.get();
     }
 };
@@ -180,6 +201,22 @@ struct TableMemory {
 TableMemory& tableMemory() {
     static TableMemory memory;
     return memory;
+}
+
+/// Writes a zero in every page of values[0, n), each thread taking whole 2 MB spans, before the
+/// loops write the values: pages not yet mapped then fault in one thread per span (the unit of
+/// a huge page and of a page table), instead of in every thread whose chunks meet there, which
+/// would queue on one page-table lock or clear the same huge page several times.
+void mapPages(Team& team, double* values, std::size_t n) {
+    constexpr uintptr_t kSpan = uintptr_t{2} << 20, kPage = 4096;
+    if (n == 0) return;
+    const auto begin = reinterpret_cast<uintptr_t>(values), end = begin + n * sizeof(double);
+    const uintptr_t firstSpan = begin / kSpan;
+    team.share(static_cast<std::size_t>((end - 1) / kSpan - firstSpan + 1), 1, [&](std::size_t from, std::size_t to) {
+        const uintptr_t spanEnd = std::min(end, (firstSpan + to) * kSpan);
+        for (uintptr_t at = std::max(begin, (firstSpan + from) * kSpan); at < spanEnd; at = (at / kPage + 1) * kPage)
+            values[(at - begin) / sizeof(double)] = 0.0;
+    });
 }
 
 }  // namespace
@@ -204,7 +241,8 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
         levels[g].size = levels[g].period / 2 + 1;
         total += levels[g].size;
     }
-    double* table = memory.reserve(total);
+    double* const tables = memory.reserve(total);
+    double* table = tables;
     for (std::size_t g = tabled; g < n; ++g) levels[g].half = table, table += levels[g].size;
 
     // Angles of the output points: group g at divisor d sees nu = k d / fullPeriod.
@@ -217,6 +255,9 @@ void tabulateResponse(const Chain& chain, std::size_t points, double* response, 
     const double step = clock / static_cast<double>(fullPeriod);
 
     WorkerPool::shared().run([&](Team& team) {
+        mapPages(team, tables, total);
+        mapPages(team, response, points);
+        mapPages(team, axis, points);
         for (std::size_t g = n; g-- > tabled;) {
             const Level& level = levels[g];
             const Level* next = g + 1 < n ? &levels[g + 1] : nullptr;

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Corvane::Helx7100::Cli {
@@ -45,6 +47,13 @@ void clearMessageStores() {
 namespace {
 
 std::string systemError(int error) { return std::strerror(error); }
+
+/// Maps a file's pages in one call where the system can, rather than one fault at a time.
+#if defined(MAP_POPULATE)
+constexpr int kMapAtOnce = MAP_POPULATE;
+#else
+constexpr int kMapAtOnce = 0;
+#endif
 
 std::string readDocument(const std::string& path) {
     if (path == "-") return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
@@ -132,15 +141,17 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    /// Writes all bytes and closes the file; an errno on failure, else 0.
-    int write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                return errno;
+    /// Writes the pieces in order and closes the file; an errno on failure, else 0.
+    int write(const std::vector<std::string_view>& pieces) {
+        for (std::string_view bytes : pieces) {
+            while (!bytes.empty()) {
+                const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+                if (written < 0) {
+                    if (errno == EINTR) continue;
+                    return errno;
+                }
+                bytes.remove_prefix(static_cast<std::size_t>(written));
             }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
         }
         return close();
     }
@@ -160,17 +171,30 @@ private:
     int descriptor_ = -1;
 };
 
-bool holds(const std::filesystem::path& path, std::string_view bytes) {
-    std::ifstream in(path, std::ios::binary);
-    std::string buffer(1 << 20, '\0');
-    std::size_t at = 0;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto count = static_cast<std::size_t>(in.gcount());
-        if (bytes.substr(at, count) != std::string_view(buffer.data(), count)) return false;
-        at += count;
+/// Whether the file holds exactly the pieces in order: its size, then its bytes as the system
+/// reads them back, mapped rather than copied.
+bool holds(const std::filesystem::path& path, const std::vector<std::string_view>& pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    bool same =
+        ::fstat(descriptor, &status) == 0 && status.st_size >= 0 && static_cast<std::size_t>(status.st_size) == size;
+    if (same && size > 0) {
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | kMapAtOnce, descriptor, 0);
+        same = mapped != MAP_FAILED;
+        if (same) {
+            const char* at = static_cast<const char*>(mapped);
+            for (const std::string_view piece : pieces) {
+                same = same && std::memcmp(at, piece.data(), piece.size()) == 0;
+                at += piece.size();
+            }
+            ::munmap(mapped, size);
+        }
     }
-    return !in.bad() && at == bytes.size();
+    ::close(descriptor);
+    return same;
 }
 
 }  // namespace
@@ -179,9 +203,9 @@ void writeOutputs(const std::vector<Output>& outputs) {
     std::vector<std::unique_ptr<TemporaryFile>> files;
     for (const Output& output : outputs) {
         files.push_back(std::make_unique<TemporaryFile>(output.path));
-        if (const int error = files.back()->write(output.bytes))
+        if (const int error = files.back()->write(output.pieces))
             throw Failure(output.path, "cannot be written: " + systemError(error));
-        if (!holds(files.back()->path(), output.bytes))
+        if (!holds(files.back()->path(), output.pieces))
             throw Failure(output.path, "was not written whole: the file does not hold what was written");
     }
     std::vector<std::string> renamed;

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Corvane::Helx7100::Cli {
@@ -96,14 +97,19 @@ ProfileOutputs profileOutputs(Native::Profile& profile, const std::string& resou
 inline constexpr const char* kDefaultSilicon = "c0";
 inline constexpr const char* kBuiltInResources = "MEMORY";
 
-/// One file to write and its bytes.
+/// One file to write and its bytes, given in one piece or in several that follow each other.
 struct Output {
+    Output(std::string target, std::string_view bytes) : path(std::move(target)), pieces{bytes} {}
+    Output(std::string target, std::vector<std::string_view> parts)
+        : path(std::move(target)), pieces(std::move(parts)) {}
+
     std::string path;
-    std::string_view bytes;
+    std::vector<std::string_view> pieces;
 };
 
-/// Writes every output whole, or none: each goes to a temporary file beside its target, is read
-/// back and compared, and only when all are in place are they renamed over their targets.
+/// Writes every output whole, or none: each goes to a temporary file beside its target, is
+/// compared with what was written (its size, then its bytes as the system reads them back), and
+/// only when all are in place are they renamed over their targets.
 void writeOutputs(const std::vector<Output>& outputs);
 
 /// Has write make the file at a temporary path beside target, checks that it holds something, and

@@ -6,6 +6,8 @@
 
 #include "Commands.h"
 #include "Common.h"
+#include "LargeMemory.h"
+#include "ResponseCsv.h"
 #include "ResponseFigures.h"
 #include "ResponseSvg.h"
 
@@ -46,32 +48,6 @@ std::size_t pointsWanted(const Arguments& arguments) {
     return points;
 }
 
-/// The CSV text in one buffer, numbers in their shortest round-trip form.
-class CsvText {
-public:
-    CsvText(const ResponseView& response, std::size_t points) {
-        static constexpr char kHeader[] = "frequency_Hz,magnitude_dB\n";
-        constexpr std::size_t kLongestLine = 2 * 24 + 2;  // two doubles at their longest, a comma, a line end
-        const std::size_t stride = response.points / points;
-        buffer_.reset(new char[sizeof kHeader + points * kLongestLine]);
-        char* at = std::copy(kHeader, kHeader + sizeof kHeader - 1, buffer_.get());
-        char* const limit = buffer_.get() + sizeof kHeader + points * kLongestLine;
-        for (std::size_t k = 0; k < response.points; k += stride) {
-            at = std::to_chars(at, limit, response.frequency(k)).ptr;
-            *at++ = ',';
-            at = std::to_chars(at, limit, response.magnitude_dB[k]).ptr;
-            *at++ = '\n';
-        }
-        size_ = static_cast<std::size_t>(at - buffer_.get());
-    }
-
-    std::string_view text() const { return {buffer_.get(), size_}; }
-
-private:
-    std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;
-};
-
 void printSummary(const ResponseView& response, const Native::ChannelBlueprint& requested,
                   const ResponseFigures& figures, bool json) {
     if (json) {
@@ -104,7 +80,8 @@ int runResponse(const Arguments& arguments) {
     Development development = develop(path, blueprint, false);
     for (const std::string& warning : development.warnings) std::cerr << warning << "\n";
 
-    const auto response = std::make_shared<Native::FrequencyResponseArray>();
+    // Every value is written by the library: the array is left unfilled.
+    const auto response = makeLarge<Native::FrequencyResponseArray>();
     double first_Hz = 0.0, step_Hz = 0.0;
     const int status = onFile(path, [&] {
         return development.profile.FrequencyResponse_Get(response, first_Hz, step_Hz, channel.port, channel.number);
@@ -131,15 +108,15 @@ int runResponse(const Arguments& arguments) {
     const ResponseFigures figures = responseFigures(view);
 
     std::string svg;
-    std::unique_ptr<CsvText> csv;
+    std::unique_ptr<ResponseCsv> csv;
     std::vector<Output> files;
     if (arguments.has("--svg")) {
         svg = responseSvg(view, figures);
         files.push_back({arguments.value("--svg", ""), svg});
     }
     if (arguments.has("--csv")) {
-        csv = std::make_unique<CsvText>(view, points);
-        files.push_back({arguments.value("--csv", ""), csv->text()});
+        csv = std::make_unique<ResponseCsv>(view, points, availableProcessors());
+        files.push_back({arguments.value("--csv", ""), csv->pieces()});
     }
     writeOutputs(files);
 
