@@ -131,7 +131,8 @@ std::vector<Column> columnsOf(const ResponseView& response, const Scale& x) {
     return columns;
 }
 
-/// The dB scale of a panel that shows all of its points.
+/// The dB scale of a panel that shows all of its points, with a twentieth of their range free
+/// above and below, so that no stretch of the curve (a flat pass band at 0 dB) runs along the frame.
 Scale scaleOfColumns(const std::vector<Column>& columns, double pixelTop) {
     double low = 0, high = 0;
     bool any = false;
@@ -141,7 +142,8 @@ Scale scaleOfColumns(const std::vector<Column>& columns, double pixelTop) {
         high = any ? std::max(high, column.high) : column.high;
         any = true;
     }
-    return decibelScale(low, high, pixelTop);
+    const double margin = 0.05 * (high - low);
+    return decibelScale(low - margin, high + margin, pixelTop);
 }
 
 /// The dB scale that shows the pass band's ripple: its range with a quarter of it free above and
@@ -155,14 +157,16 @@ Scale scaleOfPassBand(const ResponseView& response, double pixelTop) {
 }
 
 /// The curve through each column's extremes in the order the axis reaches them; a column wholly
-/// outside the dB range leaves a gap, and one partly outside is cut at the plot's edge.
+/// outside the dB range leaves a gap, and one partly outside is cut at the plot's edge. Where the
+/// axis has fewer points than the panel has columns, the line runs on over the empty columns.
 std::string curvePath(const std::vector<Column>& columns, const Scale& y) {
     const auto rowOf = [&y](double value) { return coordinate(y.at(std::clamp(value, y.from, y.to))); };
     std::string path;
     bool drawing = false;
     for (int c = 0; c < kPlotWidth; ++c) {
         const Column& column = columns[c];
-        if (!column.used || column.high < y.from || column.low > y.to) {
+        if (!column.used) continue;
+        if (column.high < y.from || column.low > y.to) {
             drawing = false;
             continue;
         }

@@ -125,6 +125,20 @@ TEST_F(ResponseSvg, KeepsAOnePointSpikeAndNotchInEveryPanelHoldingThem) {
     }
 }
 
+// The outermost grid rows are the frame's edges: the curve keeps off them, so that a flat stretch
+// at a grid level is not hidden under the frame.
+TEST_F(ResponseSvg, KeepsTheWholeCurveOffTheFrame) {
+    const auto found = panels();
+    ASSERT_EQ(found.size(), 3u);
+    for (int i : {0, 1}) {
+        const ResponsePlot::PanelReading panel = ResponsePlot::readPanel(found[i]);
+        ASSERT_GE(panel.dBGrid.size(), 2u);
+        const auto [top, bottom] = std::minmax_element(panel.curveRows.begin(), panel.curveRows.end());
+        EXPECT_GT(*top, std::min(panel.dBGrid.front().second, panel.dBGrid.back().second)) << panel.heading;
+        EXPECT_LT(*bottom, std::max(panel.dBGrid.front().second, panel.dBGrid.back().second)) << panel.heading;
+    }
+}
+
 TEST_F(ResponseSvg, MagnifiesThePassBandToItsRipple) {
     const ResponsePlot::PanelReading panel = ResponsePlot::readPanel(panels().at(2));
     ASSERT_GE(panel.dBGrid.size(), 2u);
@@ -156,6 +170,28 @@ TEST_F(ResponseSvg, NamesTheChannelAndRatesAndWritesTheFigures) {
     EXPECT_TRUE(hasText("ripple " + formatFigure(figures_.passbandRipple_dB) + " dB"));
     EXPECT_TRUE(hasText("magnitude " + formatFigure(figures_.edgeMagnitude_dB) + " dB"));
     EXPECT_TRUE(hasText("rejection " + formatFigure(figures_.aliasRejection_dB) + " dB"));
+}
+
+// A low rate leaves fewer axis points in the narrow panels than they have pixel columns: the
+// curve still joins them into one line across the panel.
+TEST(ResponseSvgOfFewPoints, JoinsThePointsOfANarrowPanel) {
+    constexpr std::size_t kFewPoints = 4096;
+    constexpr double kWideStep_Hz = 281.25;  // about 85 points from 0 to fs
+    std::vector<double> m(kFewPoints);
+    for (std::size_t k = 0; k < kFewPoints; ++k) m[k] = -0.001 * std::sin(static_cast<double>(k)) - 1e-3 * k;
+    const ResponseView view{"Rx1", 24000, 12000, m.data(), m.size(), 0, kWideStep_Hz};
+    const std::string svg = responseSvg(view, responseFigures(view));
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(svg.c_str(), svg.size()), tinyxml2::XML_SUCCESS);
+    int panel = 0;
+    for (const auto* e : ResponsePlot::elementsOf(document.RootElement())) {
+        if (std::string(e->Name()) != "path" || !ResponsePlot::hasClass(e, "curve")) continue;
+        ++panel;
+        const std::string d = e->Attribute("d");
+        EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 1) << "panel " << panel;
+        EXPECT_GT(ResponsePlot::pathPoints(d.c_str()).size(), 20u) << "panel " << panel;
+    }
+    EXPECT_EQ(panel, 3);
 }
 
 }  // namespace
