@@ -16,9 +16,9 @@ std::size_t availableProcessors();
 
 /// The header line "frequency_Hz,magnitude_dB", then one line for every k-th axis point from the
 /// first, k = response.points / lines (lines divides the points), numbers in their shortest form
-/// that reads back to the same
-/// double. The lines are formatted in pieces of linesPerPiece consecutive lines, each taken by
-/// whichever of up to `threads` threads is free; the pieces in order are the text.
+/// that reads back to the same double. The lines are formatted in pieces of linesPerPiece
+/// consecutive lines, each taken by whichever of up to `threads` threads is free; the pieces in
+/// order are the text.
 class ResponseCsv {
 public:
     static constexpr std::size_t kLinesPerPiece = std::size_t{1} << 17;
