@@ -1,33 +1,33 @@
-#include <nlohmann/json.hpp>
+#include "Check.h"
 
 #include <algorithm>
 #include <iostream>
 
 #include "Commands.h"
-#include "Common.h"
 
 namespace Corvane::Helx7100::Cli {
 
-namespace {
+Verdict verdictOf(const std::string& file, const Native::Helx7100Blueprint& blueprint) {
+    try {
+        Development development = develop(file, blueprint, false);
+        onFile(file, [&] { return profileOutputs(development.profile, kBuiltInResources, kDefaultSilicon); });
+        return {fileName(file), true, std::move(development.warnings)};
+    } catch (const Failure& failure) {
+        return {fileName(file), false, failure.reasons()};
+    }
+}
 
-struct Verdict {
-    std::string file;
-    bool ok;
-    std::vector<std::string> messages;
-};
-
-/// What develop would make of the file, without writing anything.
 Verdict verdictOf(const std::string& path) {
     try {
-        Development development = develop(path, loadBlueprint(path), false);
-        onFile(path, [&] { return profileOutputs(development.profile, kBuiltInResources, kDefaultSilicon); });
-        return {fileName(path), true, std::move(development.warnings)};
+        return verdictOf(path, loadBlueprint(path));
     } catch (const Failure& failure) {
         return {fileName(path), false, failure.reasons()};
     }
 }
 
-}  // namespace
+nlohmann::ordered_json verdictJson(const Verdict& verdict) {
+    return {{"file", verdict.file}, {"ok", verdict.ok}, {"messages", verdict.messages}};
+}
 
 int runCheck(const Arguments& arguments) {
     std::vector<Verdict> verdicts;
@@ -36,8 +36,7 @@ int runCheck(const Arguments& arguments) {
 
     if (arguments.has("--json")) {
         nlohmann::ordered_json report = nlohmann::ordered_json::array();
-        for (const Verdict& verdict : verdicts)
-            report.push_back({{"file", verdict.file}, {"ok", verdict.ok}, {"messages", verdict.messages}});
+        for (const Verdict& verdict : verdicts) report.push_back(verdictJson(verdict));
         std::cout << report.dump(2) << "\n";
     } else {
         for (const Verdict& verdict : verdicts) {

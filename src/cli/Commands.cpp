@@ -59,11 +59,21 @@ const std::vector<Command>& commands() {
          "Write the default blueprint document, a starting point to edit.",
          {"blueprint [-o FILE]"},
          {},
-         {{"-o", "FILE", "write the document to this file instead of standard output"}},
+         {{"-o", "FILE", "write the document to this file instead of standard output (- is standard output)"}},
          "velmora blueprint -o my-blueprint.json",
          0,
          0,
          runBlueprint},
+        {"schema",
+         "Write the JSON Schema (draft 2020-12) of the blueprint document: every key with its type, range, "
+         "default, unit and named codes, for an editor to check and complete a request.",
+         {"schema [-o FILE]"},
+         {},
+         {{"-o", "FILE", "write the schema to this file instead of standard output (- is standard output)"}},
+         "velmora schema -o blueprint.schema.json",
+         0,
+         0,
+         runSchema},
         {"image",
          "The stream image generator's tool operations: print the final image header of a stream image, "
          "disassemble a stream image or one processor image, or assemble one stream source into a processor "
@@ -191,6 +201,17 @@ std::string versionText() {
 
 std::string helpHint(const Command* command) {
     return command != nullptr ? std::string("see 'velmora help ") + command->name + "'" : "see 'velmora --help'";
+}
+
+int printOrWrite(const Arguments& arguments, const std::string& text) {
+    const std::string path = arguments.value("-o", "-");
+    if (path == "-") {
+        std::cout << text;
+        return 0;
+    }
+    writeOutputs({{path, text}});
+    std::cout << "wrote " << path << "\n";
+    return 0;
 }
 
 int runHelp(const Arguments& arguments) {

@@ -47,6 +47,7 @@ int runDevelop(const Arguments& arguments);
 int runCheck(const Arguments& arguments);
 int runResponse(const Arguments& arguments);
 int runBlueprint(const Arguments& arguments);
+int runSchema(const Arguments& arguments);
 int runImage(const Arguments& arguments);
 int runHelp(const Arguments& arguments);
 
@@ -56,6 +57,10 @@ const Command* findCommand(const std::string& name);
 
 /// The words after the subcommand's name, checked against its table; UsageError when they do not fit.
 Arguments parseArguments(const Command& command, const std::vector<std::string>& words);
+
+/// A document the subcommand hands out: on standard output, or with -o FILE (other than -) into
+/// the file, saying so.
+int printOrWrite(const Arguments& arguments, const std::string& text);
 
 /// Every subcommand's help, after the command's own usage.
 std::string helpText();

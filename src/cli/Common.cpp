@@ -1,5 +1,7 @@
 #include "Common.h"
 
+#include "BlueprintReading.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -55,39 +57,45 @@ constexpr int kMapAtOnce = MAP_POPULATE;
 constexpr int kMapAtOnce = 0;
 #endif
 
+/// The text of the document at path, refused unread when it is larger than any blueprint.
 std::string readDocument(const std::string& path) {
-    if (path == "-") return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const auto tooLarge = [&] {
+        return Failure(fileName(path),
+                       "is larger than " + std::to_string(kLargestDocument >> 20) + " MiB; no blueprint document is");
+    };
+    std::string text;
+    if (path == "-") {
+        std::vector<char> buffer(1 << 16);
+        while (std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || std::cin.gcount() > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(std::cin.gcount()));
+            if (text.size() > kLargestDocument) throw tooLarge();
+        }
+        return text;
+    }
     if (std::filesystem::is_directory(path)) throw Failure(path, "cannot be read: it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure(path, "cannot be read: " + systemError(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) > kLargestDocument && !error) throw tooLarge();
+    std::ostringstream contents;
+    contents << in.rdbuf();
     if (in.bad()) throw Failure(path, "cannot be read: " + systemError(errno));
-    return text.str();
-}
-
-/// The document keys whose values the blueprint reads as objects.
-constexpr const char* kObjectKeys[] = {"loExternal1", "loExternal2", "rxChannel1",
-                                       "rxChannel2",  "txChannel1",  "txChannel2"};
-
-void checkShape(const std::string& path, const nlohmann::json& document) {
-    if (!document.is_object())
-        throw Failure(fileName(path), std::string("the document must be a JSON object, not ") + document.type_name());
-    for (const char* key : kObjectKeys) {
-        const auto entry = document.find(key);
-        if (entry != document.end() && !entry->is_object())
-            throw Failure(fileName(path),
-                          std::string("\"") + key + "\" must be a JSON object, not " + entry->type_name());
-    }
+    text = contents.str();
+    if (text.size() > kLargestDocument) throw tooLarge();
+    return text;
 }
 
 }  // namespace
 
-Native::Helx7100Blueprint loadBlueprint(const std::string& path) {
+Native::Helx7100Blueprint loadBlueprint(const std::string& path) { return blueprintFromText(path, readDocument(path)); }
+
+Native::Helx7100Blueprint blueprintFromText(const std::string& file, const std::string& text) {
     clearMessageStores();
-    const std::string text = readDocument(path);
-    return onFile(path, [&] {
-        checkShape(path, nlohmann::json::parse(text));
+    return onFile(file, [&] {
+        const std::vector<std::string> faults = documentFaults(text);
+        if (faults.size() == 1) throw Failure(fileName(file), faults[0]);
+        if (!faults.empty())
+            throw Failure(fileName(file), "the document has " + std::to_string(faults.size()) + " faults", faults);
         Native::Helx7100Blueprint blueprint;
         blueprint.LoadRAW(text);
         return blueprint;

@@ -72,6 +72,8 @@ void clearMessageStores();
 /// The blueprint document at path ("-": standard input). Its top value and each channel and LO
 /// entry present must be JSON objects: the library would read any other value as nothing.
 Native::Helx7100Blueprint loadBlueprint(const std::string& path);
+/// The blueprint document held in text, read as loadBlueprint reads a file; failures name `file`.
+Native::Helx7100Blueprint blueprintFromText(const std::string& file, const std::string& text);
 
 /// A developed profile and the warnings the engine recorded on the way.
 struct Development {

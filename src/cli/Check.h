@@ -1,0 +1,28 @@
+// Whether a request can be designed, and why not: what `check` reports for each file.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "Common.h"
+
+namespace Corvane::Helx7100::Cli {
+
+struct Verdict {
+    std::string file;
+    bool ok = false;
+    /// The engine's messages (its warnings when ok), or the reason the file could not be read.
+    std::vector<std::string> messages;
+};
+
+/// What develop would make of the blueprint read from the file named `file`, without writing anything.
+Verdict verdictOf(const std::string& file, const Native::Helx7100Blueprint& blueprint);
+/// The same for the file at path, read as the command reads a blueprint.
+Verdict verdictOf(const std::string& path);
+
+/// One entry of `check --json`: "file", "ok", "messages".
+nlohmann::ordered_json verdictJson(const Verdict& verdict);
+
+}  // namespace Corvane::Helx7100::Cli
