@@ -2,11 +2,13 @@
 # Installs the Debian packages the build and the tests use, when any is missing: the compilers
 # and sanitizer runtime, the JSON library, the test and benchmark frameworks, liquid-dsp for the
 # filter table generator (tools/filter-tables), tinyxml2 for the tests that read the SVG plots,
-# pkgconf for the installed-package tests and clang-format for the style check.
+# pkgconf for the installed-package tests, clang-format for the style check and python3-jsonschema
+# for the test that validates documents against the published blueprint schema.
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libliquid-dev libtinyxml2-dev pkgconf clang-format)
+  libbenchmark-dev libliquid-dev libtinyxml2-dev pkgconf clang-format
+  python3-jsonschema)
 
 missing=()
 for p in "${packages[@]}"; do
