@@ -17,8 +17,11 @@ namespace {
 // Ordered, so that the faults come in the document's order.
 using Json = nlohmann::ordered_json;
 
-/// Long values are cut in messages.
+/// A value as a message shows it: a scalar as written (long ones cut), an object or array by its
+/// kind alone, since it may be nested deeper than is worth writing out.
 std::string shown(const Json& value) {
+    if (value.is_object()) return "{...}";
+    if (value.is_array()) return "[...]";
     constexpr std::size_t kLongest = 40;
     std::string text = value.dump();
     if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
@@ -76,9 +79,31 @@ bool wholeNumber(const Json& value, long double& number) {
     return std::isfinite(real) && std::floor(real) == real;
 }
 
+/// The faults found, in order: the first kFaultsShown of them, then how many more there are.
+class FaultList {
+public:
+    static constexpr std::size_t kFaultsShown = 20;
+
+    void push_back(std::string fault) {
+        if (faults_.size() < kFaultsShown) faults_.push_back(std::move(fault));
+        ++count_;
+    }
+    std::vector<std::string> list() const {
+        std::vector<std::string> all = faults_;
+        if (count_ > faults_.size()) all.push_back("and " + std::to_string(count_ - faults_.size()) + " more");
+        return all;
+    }
+
+private:
+    std::vector<std::string> faults_;
+    std::size_t count_ = 0;
+};
+
 class Checker {
 public:
-    std::vector<std::string> faults;
+    explicit Checker(FaultList& found) : faults(found) {}
+
+    FaultList& faults;
 
     void object(const std::string& pointer, const Json& value, const std::vector<KeyRule>& rules) {
         for (const auto& [key, member] : value.items()) {
@@ -144,24 +169,43 @@ private:
     }
 };
 
-/// Where the parser stands: the JSON pointer of each open object or array, the keys each object
-/// has given, and a key given twice until its second value is read.
+/// Where the parser stands: the open objects and arrays, the keys each object has given, and a
+/// key given twice until its second value is read.
 class DuplicateWatch {
 public:
-    std::vector<std::string> faults;
+    /// No blueprint document nests deeper than a channel's arrays, and no object of it holds
+    /// more than a channel's keys: the parse stops at a document far past both, which could only
+    /// cost time and memory.
+    static constexpr std::size_t kDeepest = 8;
+    static constexpr std::size_t kWidest = 64;
+
+    /// Thrown by the parse when a value nests deeper than kDeepest or an object holds more than
+    /// kWidest keys.
+    struct TooLarge {
+        std::string fault;
+    };
+
+    explicit DuplicateWatch(FaultList& found) : faults(found) {}
+
+    FaultList& faults;
     bool complete = false;  ///< the top value has ended
 
     bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
+                if (frames_.size() == kDeepest)
+                    throw TooLarge{"a value nests deeper than " + std::to_string(kDeepest) +
+                                   " levels; a blueprint document nests three"};
                 frames_.emplace_back();
-                frames_.back().pointer = pointerOfNext(frames_.size() - 1);
                 frames_.back().isArray = event == Json::parse_event_t::array_start;
                 break;
             case Json::parse_event_t::key: {
                 Frame& frame = frames_.back();
                 frame.key = parsed.get<std::string>();
+                if (frame.values.size() == kWidest)
+                    throw TooLarge{pointer() + ": the object holds more than " + std::to_string(kWidest) +
+                                   " keys; a blueprint's objects hold at most 25"};
                 const auto seen = frame.values.find(frame.key);
                 frame.repeated = seen != frame.values.end();
                 if (frame.repeated) frame.first = seen->second;
@@ -180,20 +224,19 @@ public:
 
 private:
     struct Frame {
-        std::string pointer;
         bool isArray = false;
-        std::size_t index = 0;
-        std::string key;
+        std::size_t index = 0;  ///< of the array's element being read
+        std::string key;        ///< of the object's member being read
         bool repeated = false;
-        std::string first;
+        std::string first;  ///< the first value of a repeated key
         std::map<std::string, std::string> values;
     };
 
-    /// The pointer of the value that opens below the first `open` frames.
-    std::string pointerOfNext(std::size_t open) const {
-        if (open == 0) return "";
-        const Frame& frame = frames_[open - 1];
-        return frame.pointer + "/" + (frame.isArray ? std::to_string(frame.index) : frame.key);
+    /// The JSON pointer of the member or element being read.
+    std::string pointer() const {
+        std::string at;
+        for (const Frame& frame : frames_) at += "/" + (frame.isArray ? std::to_string(frame.index) : frame.key);
+        return at;
     }
 
     /// A value inside the innermost open object or array has ended.
@@ -204,9 +247,7 @@ private:
             ++frame.index;
             return;
         }
-        if (frame.repeated)
-            faults.push_back(frame.pointer + "/" + frame.key + ": given twice, " + frame.first + " then " +
-                             shown(parsed));
+        if (frame.repeated) faults.push_back(pointer() + ": given twice, " + frame.first + " then " + shown(parsed));
         frame.values[frame.key] = shown(parsed);
     }
 
@@ -222,19 +263,20 @@ std::vector<std::string> documentFaults(const std::string& text) {
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         return {"byte " + std::to_string(nul) + ": a NUL byte; a blueprint document is text"};
 
-    DuplicateWatch watch;
+    FaultList faults;
+    DuplicateWatch watch(faults);
     Json document;
     try {
         document = Json::parse(text, std::ref(watch));
     } catch (const Json::parse_error& error) {
         if (watch.complete) return {"byte " + std::to_string(error.byte - 1) + ": text after the end of the document"};
         throw;
+    } catch (const DuplicateWatch::TooLarge& large) {
+        return {large.fault};
     }
     if (!document.is_object()) return {std::string("the document must be a JSON object, not ") + document.type_name()};
-    Checker checker;
-    checker.faults = std::move(watch.faults);
-    checker.object("", document, documentRules());
-    return checker.faults;
+    Checker(faults).object("", document, documentRules());
+    return faults.list();
 }
 
 }  // namespace Corvane::Helx7100::Cli

@@ -70,6 +70,10 @@ const std::vector<Refusal>& refusals() {
         {"short array", R"({"txChannel2": {"dataPath": [1, 2]}})", "/txChannel2/dataPath: must hold 26 numbers, not 2",
          true},
         {"channel that is no object", R"({"txChannel1": 5})", "/txChannel1: must be a JSON object, not number", true},
+        {"object given twice", R"({"rxChannel1": [[1]], "rxChannel1": {}})",
+         "/rxChannel1: given twice, [...] then {...}", false},
+        {"deep nesting", R"({"rxChannel1": )" + repeated("[", 1000000) + repeated("]", 1000000) + "}",
+         "a value nests deeper than 8 levels; a blueprint document nests three", false},
         {"open code past int32", R"({"rxChannel1": {"gainTableType": 2147483648}})",
          "/rxChannel1/gainTableType: 2147483648 is out of range (-2147483648 to 2147483647)", true},
     };
@@ -84,6 +88,23 @@ TEST(BlueprintReading, RefusesWhatTheLibraryWouldReadAsSomethingElse) {
         const std::vector<std::string> faults = documentFaults(refusal.document);
         EXPECT_EQ(faults, std::vector<std::string>{refusal.fault});
     }
+}
+
+/// A document of many faults is told by its first twenty and a count of the rest; one with an
+/// object far wider than any of a blueprint's is refused as it is parsed.
+TEST(BlueprintReading, CountsTheFaultsPastTheFirstTwenty) {
+    std::string document = "{";
+    for (int i = 0; i < 40; ++i) document += "\"k" + std::to_string(i) + "\": 1,";
+    const std::vector<std::string> faults = documentFaults(document + R"("duplex": 1})");
+    ASSERT_EQ(faults.size(), 21u);
+    EXPECT_EQ(faults[0], "/k0: no such key; did you mean duplex?");
+    EXPECT_EQ(faults[20], "and 20 more");
+
+    std::string wide = R"({"rxChannel1": {)";
+    for (int i = 0; i < 100000; ++i) wide += "\"k" + std::to_string(i) + "\": 1,";
+    EXPECT_EQ(documentFaults(wide + R"("enabled": true}})"),
+              std::vector<std::string>{"/rxChannel1/k64: the object holds more than 64 keys; a blueprint's objects "
+                                       "hold at most 25"});
 }
 
 TEST(BlueprintReading, ReportsEveryFaultInDocumentOrder) {
