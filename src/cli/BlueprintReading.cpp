@@ -106,13 +106,14 @@ public:
     FaultList& faults;
 
     void object(const std::string& pointer, const Json& value, const std::vector<KeyRule>& rules) {
-        for (const auto& [key, member] : value.items()) {
+        for (const auto& member : value.items()) {
+            const std::string& key = member.key();
             const std::string at = pointer + "/" + key;
             const auto rule = std::find_if(rules.begin(), rules.end(), [&](const KeyRule& r) { return key == r.key; });
             if (rule == rules.end())
                 faults.push_back(at + ": no such key; did you mean " + nearestKey(rules, key) + "?");
             else
-                this->value(at, member, *rule);
+                this->value(at, member.value(), *rule);
         }
     }
 
