@@ -4,8 +4,10 @@
 
 #include <velmora/velmora.h>
 
-#include <functional>
+#include "OutputSet.h"
+
 #include <iosfwd>
+#include <new>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -32,6 +34,8 @@ public:
     std::vector<std::string> reasons() const;
     /// The failure as the command prints it: one line, then each detail indented on a line of its own.
     std::string report() const;
+    /// The same failure with more lines after its details, such as hints after the engine's messages.
+    Failure followedBy(const std::vector<std::string>& lines) const;
 
 private:
     std::string summary_;
@@ -48,6 +52,8 @@ auto onFile(const std::string& path, Work work) -> decltype(work()) {
         return work();
     } catch (const Failure&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw Failure(fileName(path), "out of memory");
     } catch (const std::exception& error) {
         throw Failure(fileName(path), error.what());
     }
@@ -99,30 +105,8 @@ ProfileOutputs profileOutputs(Native::Profile& profile, const std::string& resou
 inline constexpr const char* kDefaultSilicon = "c0";
 inline constexpr const char* kBuiltInResources = "MEMORY";
 
-/// One file to write and its bytes, given in one piece or in several that follow each other.
-struct Output {
-    Output(std::string target, std::string_view bytes) : path(std::move(target)), pieces{bytes} {}
-    Output(std::string target, std::vector<std::string_view> parts)
-        : path(std::move(target)), pieces(std::move(parts)) {}
-
-    std::string path;
-    std::vector<std::string_view> pieces;
-};
-
-/// Writes every output whole, or none: each goes to a temporary file beside its target, is
-/// compared with what was written (its size, then its bytes as the system reads them back), and
-/// only when all are in place are they renamed over their targets.
-void writeOutputs(const std::vector<Output>& outputs);
-
-/// Has write make the file at a temporary path beside target, checks that it holds something, and
-/// renames it over target: for outputs the libraries write themselves.
-void writeOutputWith(const std::string& target, const std::function<void(const std::string&)>& write);
-
-/// Makes the folder and its missing parents.
-void createFolder(const std::string& folder);
-
-/// Receive slot names Rx1 ... ELB2, then the transmit slots Tx1, Tx2.
-extern const char* const kRxSlotNames[Native::Profile::kRxChannelCount];
-extern const char* const kTxSlotNames[Native::Profile::kTxChannelCount];
+/// The silicon revision named, if the stream image generator knows it (as it reads the name:
+/// c0 or b0, in either case); a UsageError otherwise.
+std::string siliconRevision(const std::string& name);
 
 }  // namespace Corvane::Helx7100::Cli

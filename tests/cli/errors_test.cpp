@@ -39,10 +39,6 @@ TEST_F(CommandErrors, FailedWorkWritesNothing) {
          develop,
          "bad.json: no profile can be designed (status -1)\n    ERROR: In src/velmora/FilterDesigner on line 203: "
          "Sampling rate not possible\n"},
-        {"unknown silicon",
-         exampleText,
-         {"develop", "bad.json", "-o", "out", "--silicon", "x9"},
-         "bad.json: Unrecognized Silicon Version"},
         {"unused channel",
          exampleText,
          {"response", "bad.json", "--channel", "Tx2", "--svg", "out/plot.svg"},
@@ -112,13 +108,20 @@ TEST_F(CommandErrors, UsageErrorsSayWhereHelpIs) {
         {{"response", bp, "--channel", "ORx1"},
          "velmora response: unknown channel 'ORx1' (use Rx1, Rx2, Tx1 or Tx2); see 'velmora help response'"},
         {{"blueprint", "extra"}, "velmora blueprint: unexpected argument 'extra'; see 'velmora help blueprint'"},
-        {{"image", "header"}, "velmora image: missing FILE; see 'velmora help image'"},
+        {{"image", "header"}, "velmora image: missing IMAGE; see 'velmora help image'"},
+        {{"image", "assemble"}, "velmora image: missing SOURCE; see 'velmora help image'"},
+        {{"image"}, "velmora image: missing ACTION; see 'velmora help image'"},
         {{"image", "list", "x.bin"},
          "velmora image: unknown image action 'list' (use header, disassemble or assemble); see 'velmora help image'"},
         {{"image", "assemble", "x_rx1.txt"}, "velmora image: image assemble needs -o FILE; see 'velmora help image'"},
         {{"image", "header", "x.bin", "--processor"},
          "velmora image: image header takes no --processor; see 'velmora help image'"},
         {{"help", "plot"}, "velmora help: no subcommand named 'plot'; see 'velmora help help'"},
+        // Checked before any work: the file named does not exist.
+        {{"develop", "none.json", "--silicon", "d0"},
+         "velmora develop: unknown silicon revision 'd0' (use c0 or b0); see 'velmora help develop'"},
+        {{"image", "header", "none.bin", "--silicon", "x9"},
+         "velmora image: unknown silicon revision 'x9' (use c0 or b0); see 'velmora help image'"},
     };
     for (const auto& [words, message] : cases) {
         SCOPED_TRACE(message);
@@ -154,7 +157,8 @@ TEST_F(CommandImage, RunsTheToolOperations) {
 
     const Outcome missing = command({"image", "header", "none.bin"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("velmora image: none.bin: Can unpack binary image: none.bin"), std::string::npos)
+    EXPECT_NE(missing.err.find("velmora image: none.bin: the file does not exist: Can unpack binary image: none.bin"),
+              std::string::npos)
         << missing.err;
 
     // The built-in transmit source, assembled into one processor image and read back.
