@@ -1,6 +1,8 @@
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "ChannelResponse.h"
 #include "Commands.h"
@@ -14,7 +16,6 @@ namespace Corvane::Helx7100::Cli {
 
 namespace {
 
-constexpr std::size_t kAllPoints = kBrandelResponsePoints;
 constexpr std::size_t kDefaultPoints = 4096;
 
 const RequestChannel& channelNamed(const Arguments& arguments) {
@@ -24,15 +25,31 @@ const RequestChannel& channelNamed(const Arguments& arguments) {
     throw UsageError("unknown channel '" + name + "' (use Rx1, Rx2, Tx1 or Tx2)");
 }
 
-std::size_t pointsWanted(const Arguments& arguments) {
-    const std::string text = arguments.value("--points", std::to_string(kDefaultPoints));
-    if (text == "all") return kAllPoints;
-    std::size_t points = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points);
-    const bool powerOfTwo = points >= 2 && points <= kAllPoints && (points & (points - 1)) == 0;
-    if (error != std::errc() || end != text.data() + text.size() || !powerOfTwo)
-        throw UsageError("--points must be a power of two from 2 to 4194304, or all, not '" + text + "'");
-    return points;
+/// The k of "every k-th point": 4194304 / N for --points N; by default every point of a range and
+/// every k-th for 4096 over the whole axis.
+std::size_t strideWanted(const Arguments& arguments, bool ranged) {
+    const std::string text = arguments.value("--points", ranged ? "all" : std::to_string(kDefaultPoints));
+    if (const auto stride = csvStride(text)) return stride->k;
+    throw UsageError(std::string("--points must be ") + kCsvPointsRule + ", not '" + text + "'");
+}
+
+double frequencyGiven(const Arguments& arguments, const char* option) {
+    const std::string text = arguments.value(option, "");
+    double hertz = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hertz);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(hertz) || hertz < 0)
+        throw UsageError(std::string(option) + " must be a frequency in Hz, 0 or more, not '" + text + "'");
+    return hertz;
+}
+
+/// The range --from and --to give, when they give one.
+std::optional<FrequencyRange> rangeWanted(const Arguments& arguments) {
+    if (arguments.has("--from") != arguments.has("--to"))
+        throw UsageError("--from and --to go together: give both or neither");
+    if (!arguments.has("--from")) return std::nullopt;
+    const FrequencyRange range{frequencyGiven(arguments, "--from"), frequencyGiven(arguments, "--to")};
+    if (!(range.from_Hz < range.to_Hz)) throw UsageError("--from must be below --to");
+    return range;
 }
 
 void printSummary(const ChannelResponse& response) {
@@ -42,7 +59,8 @@ void printSummary(const ChannelResponse& response) {
               << "bandwidth bw: " << response.rfChannelBandwidth_Hz << " Hz\n"
               << "pass-band ripple: " << formatFigure(figures.passbandRipple_dB) << " dB (at or below bw/2)\n"
               << "edge magnitude: " << formatFigure(figures.edgeMagnitude_dB) << " dB (last point at or below bw/2)\n"
-              << "alias rejection: " << formatFigure(figures.aliasRejection_dB) << " dB (at or above fs - bw/2)\n";
+              << rejectionName(response.view.channel) << ": " << formatFigure(figures.aliasRejection_dB)
+              << " dB (at or above fs - bw/2)\n";
 }
 
 }  // namespace
@@ -52,7 +70,7 @@ ChannelResponse channelResponse(const std::string& file, Development& developmen
     ChannelResponse response;
 
     // Every value is written by the library: the array is left unfilled.
-    response.magnitude = makeLarge<Native::FrequencyResponseArray>();
+    response.magnitude = onFile(file, [] { return makeLarge<Native::FrequencyResponseArray>(); });
     double first_Hz = 0.0, step_Hz = 0.0;
     const int status = onFile(file, [&] {
         return development.profile.FrequencyResponse_Get(response.magnitude, first_Hz, step_Hz, channel.port,
@@ -92,7 +110,8 @@ nlohmann::ordered_json responseSummaryJson(const ChannelResponse& response) {
 
 int runResponse(const Arguments& arguments) {
     const RequestChannel& channel = channelNamed(arguments);
-    const std::size_t points = pointsWanted(arguments);
+    const std::optional<FrequencyRange> range = rangeWanted(arguments);
+    const std::size_t stride = strideWanted(arguments, range.has_value());
     const std::string& path = arguments.operands[0];
 
     const Native::Helx7100Blueprint blueprint = loadBlueprint(path);
@@ -104,11 +123,14 @@ int runResponse(const Arguments& arguments) {
     std::unique_ptr<ResponseCsv> csv;
     std::vector<Output> files;
     if (arguments.has("--svg")) {
-        svg = responseSvg(response.view, response.figures);
+        svg = responseSvg(response.view, response.figures, range);
         files.push_back({arguments.value("--svg", ""), svg});
     }
     if (arguments.has("--csv")) {
-        csv = std::make_unique<ResponseCsv>(response.view, points, availableProcessors());
+        csv = onFile(path, [&] {
+            return std::make_unique<ResponseCsv>(range ? pointsIn(response.view, *range) : response.view,
+                                                 EveryKth{stride}, availableProcessors());
+        });
         files.push_back({arguments.value("--csv", ""), csv->pieces()});
     }
     writeOutputs(files);

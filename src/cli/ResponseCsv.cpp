@@ -1,5 +1,7 @@
 #include "ResponseCsv.h"
 
+#include <brandel/brandel.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -31,6 +33,16 @@ char* formatLines(const ResponseView& response, std::size_t stride, std::size_t 
 
 }  // namespace
 
+std::optional<EveryKth> csvStride(const std::string& points) {
+    constexpr std::size_t kAllPoints = kBrandelResponsePoints;
+    if (points == "all") return EveryKth{1};
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(points.data(), points.data() + points.size(), count);
+    const bool powerOfTwo = count >= 2 && count <= kAllPoints && (count & (count - 1)) == 0;
+    if (error != std::errc() || end != points.data() + points.size() || !powerOfTwo) return std::nullopt;
+    return EveryKth{kAllPoints / count};
+}
+
 std::size_t availableProcessors() {
 #if defined(__linux__)
     cpu_set_t set;
@@ -40,8 +52,12 @@ std::size_t availableProcessors() {
 }
 
 ResponseCsv::ResponseCsv(const ResponseView& response, std::size_t lines, std::size_t threads,
-                         std::size_t linesPerPiece) {
-    const std::size_t stride = response.points / lines;
+                         std::size_t linesPerPiece)
+    : ResponseCsv(response, EveryKth{response.points / lines}, threads, linesPerPiece) {}
+
+ResponseCsv::ResponseCsv(const ResponseView& response, EveryKth every, std::size_t threads, std::size_t linesPerPiece) {
+    const std::size_t stride = every.k;
+    const std::size_t lines = (response.points + stride - 1) / stride;
     const std::size_t pieces = (lines + linesPerPiece - 1) / linesPerPiece;
     // Every block is mapped here, so that the threads only write; their pages fault in as they do.
     for (std::size_t p = 0; p < pieces; ++p)

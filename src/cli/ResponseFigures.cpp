@@ -33,6 +33,15 @@ std::size_t pointsAtOrBelow(const ResponseView& response, double frequency_Hz) {
     return leadingPoints(response, [frequency_Hz](double f) { return f <= frequency_Hz; });
 }
 
+ResponseView pointsIn(const ResponseView& response, const FrequencyRange& range) {
+    const std::size_t first = std::min(pointsBelow(response, range.from_Hz), pointsAtOrBelow(response, range.to_Hz));
+    ResponseView part = response;
+    part.magnitude_dB += first;
+    part.points = pointsAtOrBelow(response, range.to_Hz) - first;
+    part.firstFrequency_Hz = response.frequency(first);
+    return part;
+}
+
 PointRange passBandPoints(const ResponseView& response) {
     const std::size_t count = pointsAtOrBelow(response, response.rfChannelBandwidth_Hz / 2);
     return {0, count > 0 ? count - 1 : 0};
@@ -56,6 +65,10 @@ ResponseFigures responseFigures(const ResponseView& response) {
     figures.edgeMagnitude_dB = magnitude[pass.last];
     figures.aliasRejection_dB = -*std::max_element(magnitude + alias.first, magnitude + alias.last + 1);
     return figures;
+}
+
+std::string_view rejectionName(std::string_view channel) {
+    return channel.rfind("Tx", 0) == 0 ? "image rejection" : "alias rejection";
 }
 
 std::string formatFixed(double value, int decimals) {

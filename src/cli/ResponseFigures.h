@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Corvane::Helx7100::Cli {
 
@@ -32,6 +33,15 @@ struct PointRange {
     std::size_t last = 0;
 };
 
+/// Frequencies from_Hz to to_Hz, both included.
+struct FrequencyRange {
+    double from_Hz = 0.0;
+    double to_Hz = 0.0;
+};
+
+/// The response at the axis points that lie in the range alone (none when it holds none).
+ResponseView pointsIn(const ResponseView& response, const FrequencyRange& range);
+
 /// The axis points at or below bw/2: the pass band. When the axis starts above bw/2 it is the
 /// first point alone, the point nearest to the range. A view without points gives {0, 0} here and
 /// below.
@@ -46,6 +56,10 @@ struct ResponseFigures {
     double edgeMagnitude_dB = 0.0;   ///< magnitude at the last axis point at or below bw/2
     double aliasRejection_dB = 0.0;  ///< minus the largest magnitude at or above fs - bw/2
 };
+
+/// What that last figure is called for the channel: a receiver's "alias rejection", a
+/// transmitter's "image rejection" (the copy of its band that the converter makes at fs - bw/2).
+std::string_view rejectionName(std::string_view channel);
 
 /// The figures over passBandPoints and aliasPoints, so always finite for a finite response; a
 /// view without points gives all three as 0.

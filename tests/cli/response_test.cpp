@@ -128,7 +128,7 @@ TEST_F(CommandResponse, SummarisesPlotsAndTabulatesTheChannel) {
                   std::string::npos);
         for (const auto& [label, value] :
              {std::pair{"pass-band ripple: ", figures.ripple}, std::pair{"edge magnitude: ", figures.edge},
-              std::pair{"alias rejection: ", figures.rejection}})
+              std::pair{c.port == CVN_COMMON_PORT_TX ? "image rejection: " : "alias rejection: ", figures.rejection}})
             EXPECT_NE(text.out.find(label + Corvane::Helx7100::Cli::formatFigure(value) + " dB"), std::string::npos)
                 << label;
         EXPECT_NE(text.out.find("wrote default.csv\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -45,6 +46,7 @@ struct PanelReading {
     std::vector<std::pair<double, double>> dBGrid;  ///< (dB, pixel y) of each labelled grid row
     std::vector<std::string> marks;                 ///< labels of the marks, in order
     std::string heading;
+    double frameTop = 0, frameBottom = 0;  ///< pixel rows of the plot's frame
 
     /// The dB value at a pixel row, from the outermost grid rows.
     double dBAt(double row) const {
@@ -74,10 +76,52 @@ inline PanelReading readPanel(const tinyxml2::XMLElement* panel) {
             reading.marks.push_back(e->GetText());
         } else if (name == "text" && hasClass(e, "heading")) {
             reading.heading = e->GetText();
+        } else if (name == "rect" && hasClass(e, "frame")) {
+            reading.frameTop = e->DoubleAttribute("y");
+            reading.frameBottom = reading.frameTop + e->DoubleAttribute("height");
         }
     }
     for (std::size_t i = 0; i < levels.size() && i < rows.size(); ++i) reading.dBGrid.emplace_back(levels[i], rows[i]);
     return reading;
+}
+
+/// Where a text is estimated to lie: 0.65 of its font size per character (wider than the average
+/// sans-serif glyph), from 0.8 of the size above its baseline to 0.2 below, placed by its anchor.
+struct TextBox {
+    std::string cls, text;
+    double left, top, right, bottom;
+
+    bool meets(const TextBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+/// The font size of each text class from the document's style sheet; "" is that of all text.
+inline std::map<std::string, double> fontSizes(const tinyxml2::XMLElement* root) {
+    std::map<std::string, double> sizes;
+    const tinyxml2::XMLElement* style = root->FirstChildElement("style");
+    const std::string sheet = style && style->GetText() ? style->GetText() : "";
+    const std::regex rule(R"((?:^|\})(text|\.([a-z]+))\{[^}]*font-size:([0-9.]+)px)");
+    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), rule); it != std::sregex_iterator(); ++it)
+        sizes[(*it)[2].str()] = std::atof((*it)[3].str().c_str());
+    return sizes;
+}
+
+/// The boxes of the texts under element, in document order.
+inline std::vector<TextBox> textBoxes(const tinyxml2::XMLElement* element, const std::map<std::string, double>& sizes) {
+    std::vector<TextBox> boxes;
+    for (const auto* e : elementsOf(element)) {
+        if (std::string(e->Name()) != "text" || !e->GetText()) continue;
+        const std::string cls = e->Attribute("class") ? e->Attribute("class") : "";
+        const double size = sizes.count(cls) ? sizes.at(cls) : sizes.at("");
+        const std::string text = e->GetText();
+        const double width = 0.65 * size * static_cast<double>(text.size());
+        const std::string anchor = e->Attribute("text-anchor") ? e->Attribute("text-anchor") : "start";
+        const double x = e->DoubleAttribute("x"), y = e->DoubleAttribute("y");
+        const double left = anchor == "middle" ? x - width / 2 : anchor == "end" ? x - width : x;
+        boxes.push_back({cls, text, left, y - 0.8 * size, left + width, y + 0.2 * size});
+    }
+    return boxes;
 }
 
 }  // namespace ResponsePlot

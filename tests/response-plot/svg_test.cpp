@@ -125,17 +125,16 @@ TEST_F(ResponseSvg, KeepsAOnePointSpikeAndNotchInEveryPanelHoldingThem) {
     }
 }
 
-// The outermost grid rows are the frame's edges: the curve keeps off them, so that a flat stretch
-// at a grid level is not hidden under the frame.
+// The curve keeps off the frame, so that a flat stretch at its level is not hidden under it.
 TEST_F(ResponseSvg, KeepsTheWholeCurveOffTheFrame) {
     const auto found = panels();
     ASSERT_EQ(found.size(), 3u);
     for (int i : {0, 1}) {
         const ResponsePlot::PanelReading panel = ResponsePlot::readPanel(found[i]);
-        ASSERT_GE(panel.dBGrid.size(), 2u);
+        ASSERT_LT(panel.frameTop, panel.frameBottom);
         const auto [top, bottom] = std::minmax_element(panel.curveRows.begin(), panel.curveRows.end());
-        EXPECT_GT(*top, std::min(panel.dBGrid.front().second, panel.dBGrid.back().second)) << panel.heading;
-        EXPECT_LT(*bottom, std::max(panel.dBGrid.front().second, panel.dBGrid.back().second)) << panel.heading;
+        EXPECT_GT(*top, panel.frameTop) << panel.heading;
+        EXPECT_LT(*bottom, panel.frameBottom) << panel.heading;
     }
 }
 
