@@ -1,6 +1,7 @@
 // The velmora command as whole processes on the bundled blueprint, each as the ratio of its median
 // run to a reference measured in the same run: `develop` against the README's host program doing
-// the same, `response --svg` against `develop`, and the complete CSV against writing its bytes.
+// the same, `response --svg` and `limits` against `develop`, and the complete CSV against writing
+// its bytes.
 #include "Reference.h"
 
 #include <fcntl.h>
@@ -146,6 +147,14 @@ void BM_ResponseSvg(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ResponseSvg)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// `velmora limits` of Rx1 at the default rates, the whole run, against `velmora develop`.
+void BM_Limits(benchmark::State& state) {
+    reportAgainst(state, developSeconds, [] {
+        return medianRunSeconds({kVelmora, "limits", kBlueprint, "--channel", "Rx1"});
+    });
+}
+BENCHMARK(BM_Limits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// Writes the bytes to the file with one call, as a program that holds them already would.
 void writeAtOnce(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,7 @@
 #include "Channels.h"
 
+#include <iterator>
+
 namespace Corvane::Helx7100::Cli {
 
 const std::vector<RequestChannel>& requestChannels() {
@@ -24,6 +26,27 @@ Native::ChannelBlueprint& channelOf(Native::Helx7100Blueprint& blueprint, const 
 const Native::ChannelBlueprint& channelOf(const Native::Helx7100Blueprint& blueprint, const RequestChannel& channel) {
     if (channel.transmit()) return blueprint.txChannel[channel.index()];
     return blueprint.rxChannel[channel.index()];
+}
+
+std::vector<SlotInUse> slotsInUse(const Native::Profile& profile) {
+    static const char* const kRxSlotNames[] = {"Rx1", "Rx2", "ORx1", "ORx2", "ILB1", "ILB2", "ELB1", "ELB2"};
+    static const char* const kTxSlotNames[] = {"Tx1", "Tx2"};
+    static_assert(std::size(kRxSlotNames) == Native::Profile::kRxChannelCount &&
+                  std::size(kTxSlotNames) == Native::Profile::kTxChannelCount);
+    std::vector<SlotInUse> slots;
+    for (std::size_t i = 0; i < Native::Profile::kRxChannelCount; ++i) {
+        const Native::RxChannel& rx = profile.rxChannels[i];
+        if (rx.configured)
+            slots.push_back({kRxSlotNames[i], false, rx.samplingRate_Hz,
+                             rx.channelConfig.profile.primarySigBandwidth_Hz, rx.dataPath.stages.data()});
+    }
+    for (std::size_t i = 0; i < Native::Profile::kTxChannelCount; ++i) {
+        const Native::TxChannel& tx = profile.txChannels[i];
+        if (tx.enabled)
+            slots.push_back({kTxSlotNames[i], true, tx.samplingRate_Hz, tx.txProfile.primarySigBandwidth_Hz,
+                             tx.dataPath.stages.data()});
+    }
+    return slots;
 }
 
 }  // namespace Corvane::Helx7100::Cli

@@ -3,6 +3,7 @@
 
 #include <velmora/velmora.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,18 @@ const RequestChannel* requestChannelNamed(const std::string& name);
 /// The channel's blueprint within the request.
 Native::ChannelBlueprint& channelOf(Native::Helx7100Blueprint& blueprint, const RequestChannel& channel);
 const Native::ChannelBlueprint& channelOf(const Native::Helx7100Blueprint& blueprint, const RequestChannel& channel);
+
+/// A channel slot of a developed profile that is in use (the loop-back receivers among them), as
+/// `develop` reports it.
+struct SlotInUse {
+    const char* name;  ///< "Rx1" ... "ELB2", "Tx1", "Tx2"
+    bool transmit;
+    uint32_t samplingRate_Hz;
+    uint32_t bandwidth_Hz;
+    const unsigned char* stages;  ///< the slot's designed stage table
+};
+
+/// The receive slots in use, Rx1 to ELB2, then the transmit ones.
+std::vector<SlotInUse> slotsInUse(const Native::Profile& profile);
 
 }  // namespace Corvane::Helx7100::Cli

@@ -15,6 +15,8 @@ struct Verdict {
     bool ok = false;
     /// The engine's messages (its warnings when ok), or the reason the file could not be read.
     std::vector<std::string> messages;
+    /// What would make a request design that the engine cannot meet ("hint: ..."); none otherwise.
+    std::vector<std::string> hints = {};
 };
 
 /// What develop would make of the blueprint read from the file named `file`, without writing anything.
@@ -22,7 +24,7 @@ Verdict verdictOf(const std::string& file, const Native::Helx7100Blueprint& blue
 /// The same for the file at path, read as the command reads a blueprint.
 Verdict verdictOf(const std::string& path);
 
-/// One entry of `check --json`: "file", "ok", "messages".
+/// One entry of `check --json`: "file", "ok", "messages", "hints".
 nlohmann::ordered_json verdictJson(const Verdict& verdict);
 
 }  // namespace Corvane::Helx7100::Cli

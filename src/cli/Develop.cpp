@@ -1,49 +1,41 @@
 #include <filesystem>
 #include <iostream>
 
+#include "Channels.h"
 #include "Commands.h"
 #include "Common.h"
+#include "Hints.h"
 
 namespace Corvane::Helx7100::Cli {
 
-namespace {
-
-void printChannels(const Native::Profile& profile) {
-    for (std::size_t i = 0; i < Native::Profile::kRxChannelCount; ++i) {
-        const Native::RxChannel& rx = profile.rxChannels[i];
-        if (!rx.configured) continue;
-        std::cout << kRxSlotNames[i] << ": sampling rate " << rx.samplingRate_Hz << " Hz, bandwidth "
-                  << rx.channelConfig.profile.primarySigBandwidth_Hz << " Hz\n";
-    }
-    for (std::size_t i = 0; i < Native::Profile::kTxChannelCount; ++i) {
-        const Native::TxChannel& tx = profile.txChannels[i];
-        if (!tx.enabled) continue;
-        std::cout << kTxSlotNames[i] << ": sampling rate " << tx.samplingRate_Hz << " Hz, bandwidth "
-                  << tx.txProfile.primarySigBandwidth_Hz << " Hz\n";
-    }
-}
-
-}  // namespace
-
 int runDevelop(const Arguments& arguments) {
     const std::string& path = arguments.operands[0];
-    Development development = develop(path, loadBlueprint(path), arguments.has("--redesign"));
-    const ProfileOutputs outputs = onFile(path, [&] {
-        return profileOutputs(development.profile, arguments.value("--resources", kBuiltInResources),
-                              arguments.value("--silicon", kDefaultSilicon));
-    });
+    const std::string silicon = siliconRevision(arguments.value("--silicon", kDefaultSilicon));
+    const Native::Helx7100Blueprint blueprint = loadBlueprint(path);
+    Development development = [&] {
+        try {
+            return develop(path, blueprint, arguments.has("--redesign"));
+        } catch (const Failure& failure) {
+            throw failure.followedBy(hintsFor(blueprint, failure.reasons()));
+        }
+    }();
+    // The stream sources come from the folder when one is given, and what goes wrong with them is its fault.
+    const std::string resources = arguments.value("--resources", kBuiltInResources);
+    const ProfileOutputs outputs = onFile(arguments.has("--resources") ? resources : path,
+                                          [&] { return profileOutputs(development.profile, resources, silicon); });
     for (const std::string& warning : development.warnings) std::cerr << warning << "\n";
 
     const std::filesystem::path folder = arguments.value("-o", ".");
-    createFolder(folder.string());
     const std::string_view image(reinterpret_cast<const char*>(outputs.streamImage.data()), outputs.streamImage.size());
     const std::vector<Output> files = {{(folder / "profile.json").string(), outputs.profileDocument},
                                        {(folder / "stream_image.bin").string(), image},
                                        {(folder / "stream_settings.json").string(), outputs.streamSettings}};
-    writeOutputs(files);
+    writeOutputs(files, folder.string());
 
     std::cout << "system clock: " << development.profile.systemClock_Hz << " Hz\n";
-    printChannels(development.profile);
+    for (const SlotInUse& slot : slotsInUse(development.profile))
+        std::cout << slot.name << ": sampling rate " << slot.samplingRate_Hz << " Hz, bandwidth " << slot.bandwidth_Hz
+                  << " Hz\n";
     for (const Output& file : files) std::cout << "wrote " << file.path << "\n";
     return 0;
 }

@@ -67,7 +67,7 @@ TEST_F(CommandCheck, PassesAnEmptyArrayOfMessagesForAGoodFile) {
     const Outcome run = command({"check", "--json", example()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(nlohmann::json::parse(run.out),
-              nlohmann::json::parse(R"([{"file": ")" + example() + R"(", "ok": true, "messages": []}])"));
+              nlohmann::json::parse(R"([{"file": ")" + example() + R"(", "ok": true, "messages": [], "hints": []}])"));
 }
 
 }  // namespace
