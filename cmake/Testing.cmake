@@ -14,11 +14,14 @@ function(velmora_add_test name)
     PROPERTIES ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# velmora_add_fuzzer(<name> SOURCE <file> CORPUS <dir> LIBS <targets...>)
-# A libFuzzer target, run by CTest for a bounded time over its kept corpus.
-# Built only in the clang sanitizer configuration.
+# velmora_add_fuzzer(<name> SOURCE <file> CORPUS <dir> [INPUT_SECONDS <n>] LIBS <targets...>)
+# A libFuzzer target, run by CTest for a bounded time over its kept corpus; one input may take
+# INPUT_SECONDS (default 10). Built only in the clang sanitizer configuration.
 function(velmora_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS;INPUT_SECONDS" "LIBS" ${ARGN})
+  if(NOT ARG_INPUT_SECONDS)
+    set(ARG_INPUT_SECONDS 10)
+  endif()
   if(NOT VELMORA_FUZZ)
     return()
   endif()
@@ -30,7 +33,7 @@ function(velmora_add_fuzzer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
-      sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${VELMORA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096 -print_final_stats=0 '${work}' '${ARG_CORPUS}'"
+      sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${VELMORA_FUZZ_SECONDS} -timeout=${ARG_INPUT_SECONDS} -rss_limit_mb=4096 -print_final_stats=0 '${work}' '${ARG_CORPUS}'"
       $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
