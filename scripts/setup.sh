@@ -4,11 +4,13 @@
 # filter table generator (tools/filter-tables), tinyxml2 for the tests that read the SVG plots,
 # pkgconf for the installed-package tests, clang-format for the style check and python3-jsonschema
 # for the test that validates documents against the published blueprint schema.
+# cpp-httplib serves the design page (velmora serve), which embeds Debian's dygraphs.
+# chromium, chromium-driver and python3-selenium run the page's browser tests (tests/page).
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   libbenchmark-dev libliquid-dev libtinyxml2-dev pkgconf clang-format
-  python3-jsonschema)
+  python3-jsonschema libcpp-httplib-dev libjs-dygraphs chromium chromium-driver python3-selenium)
 
 missing=()
 for p in "${packages[@]}"; do

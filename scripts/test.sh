@@ -25,6 +25,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # What runs on several threads, once more under ThreadSanitizer: only those tests are built.
 "$here/scripts/build.sh" "$here/build/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -- concurrency_tests stream_image_device_tests \
-  brandel_test response_plot_tests cli_tests velmora-cli
+  brandel_test response_plot_tests cli_tests velmora-cli serve_tests
 TSAN_OPTIONS=halt_on_error=1 \
-  ctest --no-tests=error --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R 'TwoThreads|CommandResponse'
+  ctest --no-tests=error --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R 'TwoThreads|CommandResponse|ServeClients|CommandLimits|CommandHints'

@@ -43,11 +43,14 @@ struct Command {
     int (*run)(const Arguments&);
 };
 
+int runNew(const Arguments& arguments);
 int runDevelop(const Arguments& arguments);
 int runCheck(const Arguments& arguments);
+int runLimits(const Arguments& arguments);
 int runResponse(const Arguments& arguments);
 int runBlueprint(const Arguments& arguments);
 int runSchema(const Arguments& arguments);
+int runServe(const Arguments& arguments);
 int runImage(const Arguments& arguments);
 int runHelp(const Arguments& arguments);
 
