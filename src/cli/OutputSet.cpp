@@ -1,6 +1,6 @@
 #include "OutputSet.h"
 
-#include "Common.h"
+#include "Failure.h"
 
 #include <algorithm>
 #include <array>
