@@ -160,7 +160,7 @@ const std::vector<Command>& commands() {
         {"help",
          "Print the help of one subcommand, or of all.",
          {"help [SUBCOMMAND]"},
-         {{"SUBCOMMAND", nullptr, "develop, check, response, blueprint or image"}},
+         {{"SUBCOMMAND", nullptr, "any subcommand above (new, develop, check, ...)"}},
          {},
          "velmora help response",
          0,
@@ -246,8 +246,8 @@ std::string helpText(const Command& command) {
 
 std::string helpText() {
     std::string text =
-        "velmora: design, check and plot Helx7100 profiles from blueprint documents, and inspect stream "
-        "images.\n\nUsage:\n";
+        "velmora: start, design, check and plot Helx7100 profiles from blueprint documents, serve a design "
+        "page, and inspect stream images.\n\nUsage:\n";
     for (const Command& command : commands())
         for (const char* line : command.usage) text += std::string("  velmora ") + line + "\n";
     text += "  velmora --help | --version\n\n";
