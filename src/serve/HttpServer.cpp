@@ -30,25 +30,65 @@ HttpRequest requestOf(const httplib::Request& request) {
     return exchange;
 }
 
-void send(HttpAnswer answer, httplib::Response& response) {
+/// Bodies up to this size are copied into the response. The library stops sending a body it takes
+/// piece by piece once the server stops, so only larger ones go that way, and stop() waits for them.
+constexpr std::size_t kLargestCopiedBody = std::size_t{8} << 20;
+
+/// The bodies being sent piece by piece: stop() lets them finish before the server stops.
+class BodiesInFlight {
+public:
+    /// Held while one body is sent.
+    class Hold {
+    public:
+        explicit Hold(BodiesInFlight& bodies) : bodies_(bodies) { ++bodies_.count_; }
+        ~Hold() { --bodies_.count_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        BodiesInFlight& bodies_;
+    };
+
+    /// Waits until no body is being sent, at most `most`.
+    void drain(std::chrono::seconds most) const {
+        const auto end = std::chrono::steady_clock::now() + most;
+        while (count_ > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+private:
+    std::atomic<int> count_{0};
+};
+
+void send(HttpAnswer answer, httplib::Response& response, BodiesInFlight& bodies) {
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         if (name != "Content-Type") response.set_header(name, value);
-    const auto held = std::make_shared<const HttpAnswer>(std::move(answer));
+    if (answer.size() <= kLargestCopiedBody) {
+        response.set_content(answer.body(), answer.header("Content-Type"));
+        return;
+    }
+    struct Sending {
+        Sending(HttpAnswer sent, BodiesInFlight& counted) : answer(std::move(sent)), hold(counted) {}
+        HttpAnswer answer;
+        BodiesInFlight::Hold hold;
+    };
+    const auto held = std::make_shared<const Sending>(std::move(answer), bodies);
     // The body goes out piece by piece from where the answer holds it; the answer (and any response
     // slot it holds) is let go once the body has been sent.
-    response.set_content_provider(
-        held->size(), held->header("Content-Type"), [held](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            std::size_t start = 0;
-            for (std::string_view piece : held->pieces) {
-                if (offset < start + piece.size()) {
-                    const std::size_t from = offset - start;
-                    return sink.write(piece.data() + from, std::min(kChunk, piece.size() - from));
-                }
-                start += piece.size();
-            }
-            return false;
-        });
+    response.set_content_provider(held->answer.size(), held->answer.header("Content-Type"),
+                                  [held](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      std::size_t start = 0;
+                                      for (std::string_view piece : held->answer.pieces) {
+                                          if (offset < start + piece.size()) {
+                                              const std::size_t from = offset - start;
+                                              return sink.write(piece.data() + from,
+                                                                std::min(kChunk, piece.size() - from));
+                                          }
+                                          start += piece.size();
+                                      }
+                                      return false;
+                                  });
 }
 
 /// Why the last bind failed, as the system said it.
@@ -61,6 +101,7 @@ std::string bindFailure() {
 
 struct HttpServer::State {
     httplib::Server server;
+    BodiesInFlight bodies;
     std::atomic<bool> finished{false};
     int port = 0;
     std::unique_ptr<Api> api;
@@ -89,8 +130,9 @@ HttpServer::HttpServer(const std::string& host, int port, ApiSettings settings) 
     settings.listening = {host, state_->port};
     state_->api = std::make_unique<Api>(std::move(settings));
     const Api& api = *state_->api;
-    const auto handle = [&api](const httplib::Request& request, httplib::Response& response) {
-        send(api.answer(requestOf(request)), response);
+    BodiesInFlight& bodies = state_->bodies;
+    const auto handle = [&api, &bodies](const httplib::Request& request, httplib::Response& response) {
+        send(api.answer(requestOf(request)), response, bodies);
     };
     server.Get(".*", handle);
     server.Post(".*", handle);
@@ -123,6 +165,7 @@ void HttpServer::run() {
 void HttpServer::stop() {
     // Until run() listens, the library's stop would do nothing and run() would then go on for good.
     while (!state_->server.is_running() && !state_->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state_->bodies.drain(std::chrono::seconds(kTimeoutSeconds));
     state_->server.stop();
 }
 

@@ -88,7 +88,7 @@ inline bool wholeAnswer(const std::string& text) {
     if (end == std::string::npos) return false;
     const std::size_t length = text.find("Content-Length: ");
     if (length == std::string::npos || length > end) return true;
-    return text.size() >= end + 4 + std::stoul(text.substr(length + 16));
+    return text.size() >= end + 4 + std::stoul(text.substr(length + 16, 20));
 }
 
 /// Sends the bytes as they are to the loopback port, and what comes back until one whole answer

@@ -106,6 +106,85 @@ TEST(ServeProcess, SaysWhereItListensAndEndsAtSigterm) {
     EXPECT_EQ(serve.errors(), "");
 }
 
+/// One connection to the loopback port, written and read a piece at a time.
+class Connection {
+public:
+    explicit Connection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~Connection() { ::close(socket_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void send(const std::string& bytes) const {
+        EXPECT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    /// What comes back until one whole answer has come (or, with headersOnly, its headers) or the
+    /// server closes.
+    std::string answer(bool headersOnly = false, std::string text = "") const {
+        std::vector<char> buffer(1 << 16);
+        const auto done = [&] { return headersOnly ? text.find("\r\n\r\n") != std::string::npos : wholeAnswer(text); };
+        for (ssize_t got; !done() && (got = ::recv(socket_, buffer.data(), buffer.size(), 0)) > 0;)
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        return text;
+    }
+
+private:
+    int socket_;
+};
+
+/// A request the server is reading when SIGTERM comes is still answered, and then the server ends.
+TEST(ServeProcess, FinishesARequestInFlightAtSigterm) {
+    const TestSupport::TempFolder folder;
+    ServeProcess serve(folder, "serve", {"--port", "0"});
+    const int port = portIn(serve.firstLine());
+    ASSERT_GT(port, 0);
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const Connection connection(port);
+    // An answer on the connection first, so that the server has taken it in before the signal.
+    connection.send("GET /api/schema HTTP/1.1\r\n" + host + "\r\n");
+    ASSERT_EQ(connection.answer().rfind("HTTP/1.1 200", 0), 0u);
+
+    const std::string document = exampleText();
+    connection.send("POST /api/check HTTP/1.1\r\n" + host +
+                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(document.size()) +
+                    "\r\nConnection: close\r\n\r\n" + document.substr(0, document.size() / 2));
+    serve.signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    connection.send(document.substr(document.size() / 2));
+    const std::string answer = connection.answer();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    const std::size_t body = answer.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(answer.substr(body + 4)).at("ok"), true) << answer;
+    EXPECT_EQ(serve.exitStatus(), 0) << serve.errors();
+}
+
+/// A large answer being sent when SIGTERM comes arrives whole.
+TEST(ServeProcess, SendsALargeAnswerInFlightWhole) {
+    const TestSupport::TempFolder folder;
+    ServeProcess serve(folder, "serve", {"--port", "0"});
+    const int port = portIn(serve.firstLine());
+    ASSERT_GT(port, 0);
+    const Connection connection(port);
+    const std::string document = exampleText();
+    connection.send(
+        "POST /api/response.csv?channel=Rx1&points=all HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(document.size()) +
+        "\r\nConnection: close\r\n\r\n" + document);
+    const std::string headers = connection.answer(true);
+    ASSERT_EQ(headers.rfind("HTTP/1.1 200", 0), 0u) << headers.substr(0, 200);
+    serve.signal(SIGTERM);
+    const std::string answer = connection.answer(false, headers);
+    EXPECT_TRUE(wholeAnswer(answer)) << answer.size();
+    EXPECT_GT(answer.size(), std::size_t{50} << 20);
+    EXPECT_EQ(serve.exitStatus(), 0) << serve.errors();
+}
+
 TEST(ServeProcess, EndsAtSigintToo) {
     const TestSupport::TempFolder folder;
     ServeProcess serve(folder, "serve", {"--port", "0"});
