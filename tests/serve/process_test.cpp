@@ -137,6 +137,13 @@ private:
     int socket_;
 };
 
+/// The head of a POST of the document to the target, closing the connection after its answer.
+std::string postHead(int port, const std::string& target, const std::string& document) {
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(document.size()) +
+           "\r\nConnection: close\r\n\r\n";
+}
+
 /// A request the server is reading when SIGTERM comes is still answered, and then the server ends.
 TEST(ServeProcess, FinishesARequestInFlightAtSigterm) {
     const TestSupport::TempFolder folder;
@@ -150,9 +157,7 @@ TEST(ServeProcess, FinishesARequestInFlightAtSigterm) {
     ASSERT_EQ(connection.answer().rfind("HTTP/1.1 200", 0), 0u);
 
     const std::string document = exampleText();
-    connection.send("POST /api/check HTTP/1.1\r\n" + host +
-                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(document.size()) +
-                    "\r\nConnection: close\r\n\r\n" + document.substr(0, document.size() / 2));
+    connection.send(postHead(port, "/api/check", document) + document.substr(0, document.size() / 2));
     serve.signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     connection.send(document.substr(document.size() / 2));
@@ -172,10 +177,7 @@ TEST(ServeProcess, SendsALargeAnswerInFlightWhole) {
     ASSERT_GT(port, 0);
     const Connection connection(port);
     const std::string document = exampleText();
-    connection.send(
-        "POST /api/response.csv?channel=Rx1&points=all HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(document.size()) +
-        "\r\nConnection: close\r\n\r\n" + document);
+    connection.send(postHead(port, "/api/response.csv?channel=Rx1&points=all", document) + document);
     const std::string headers = connection.answer(true);
     ASSERT_EQ(headers.rfind("HTTP/1.1 200", 0), 0u) << headers.substr(0, 200);
     serve.signal(SIGTERM);
