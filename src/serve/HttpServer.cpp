@@ -31,25 +31,27 @@ HttpRequest requestOf(const httplib::Request& request) {
 }
 
 /// Bodies up to this size are copied into the response. The library stops sending a body it takes
-/// piece by piece once the server stops, so only larger ones go that way, and stop() waits for them.
+/// piece by piece once the server stops, so only larger ones go that way, and stop() waits for them
+/// (and for the answers being made).
 constexpr std::size_t kLargestCopiedBody = std::size_t{8} << 20;
 
-/// The bodies being sent piece by piece: stop() lets them finish before the server stops.
-class BodiesInFlight {
+/// The answers being made and the bodies being sent piece by piece: stop() lets them finish before
+/// the server stops.
+class AnswersInFlight {
 public:
-    /// Held while one body is sent.
+    /// Held while one answer is made or its body sent.
     class Hold {
     public:
-        explicit Hold(BodiesInFlight& bodies) : bodies_(bodies) { ++bodies_.count_; }
-        ~Hold() { --bodies_.count_; }
+        explicit Hold(AnswersInFlight& answers) : answers_(answers) { ++answers_.count_; }
+        ~Hold() { --answers_.count_; }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
     private:
-        BodiesInFlight& bodies_;
+        AnswersInFlight& answers_;
     };
 
-    /// Waits until no body is being sent, at most `most`.
+    /// Waits until no answer is being made or sent, at most `most`.
     void drain(std::chrono::seconds most) const {
         const auto end = std::chrono::steady_clock::now() + most;
         while (count_ > 0 && std::chrono::steady_clock::now() < end)
@@ -60,7 +62,7 @@ private:
     std::atomic<int> count_{0};
 };
 
-void send(HttpAnswer answer, httplib::Response& response, BodiesInFlight& bodies) {
+void send(HttpAnswer answer, httplib::Response& response, AnswersInFlight& answers) {
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         if (name != "Content-Type") response.set_header(name, value);
@@ -69,11 +71,11 @@ void send(HttpAnswer answer, httplib::Response& response, BodiesInFlight& bodies
         return;
     }
     struct Sending {
-        Sending(HttpAnswer sent, BodiesInFlight& counted) : answer(std::move(sent)), hold(counted) {}
+        Sending(HttpAnswer sent, AnswersInFlight& counted) : answer(std::move(sent)), hold(counted) {}
         HttpAnswer answer;
-        BodiesInFlight::Hold hold;
+        AnswersInFlight::Hold hold;
     };
-    const auto held = std::make_shared<const Sending>(std::move(answer), bodies);
+    const auto held = std::make_shared<const Sending>(std::move(answer), answers);
     // The body goes out piece by piece from where the answer holds it; the answer (and any response
     // slot it holds) is let go once the body has been sent.
     response.set_content_provider(held->answer.size(), held->answer.header("Content-Type"),
@@ -101,7 +103,7 @@ std::string bindFailure() {
 
 struct HttpServer::State {
     httplib::Server server;
-    BodiesInFlight bodies;
+    AnswersInFlight answers;
     std::atomic<bool> finished{false};
     int port = 0;
     std::unique_ptr<Api> api;
@@ -130,9 +132,10 @@ HttpServer::HttpServer(const std::string& host, int port, ApiSettings settings) 
     settings.listening = {host, state_->port};
     state_->api = std::make_unique<Api>(std::move(settings));
     const Api& api = *state_->api;
-    BodiesInFlight& bodies = state_->bodies;
-    const auto handle = [&api, &bodies](const httplib::Request& request, httplib::Response& response) {
-        send(api.answer(requestOf(request)), response, bodies);
+    AnswersInFlight& answers = state_->answers;
+    const auto handle = [&api, &answers](const httplib::Request& request, httplib::Response& response) {
+        const AnswersInFlight::Hold making(answers);
+        send(api.answer(requestOf(request)), response, answers);
     };
     server.Get(".*", handle);
     server.Post(".*", handle);
@@ -165,7 +168,7 @@ void HttpServer::run() {
 void HttpServer::stop() {
     // Until run() listens, the library's stop would do nothing and run() would then go on for good.
     while (!state_->server.is_running() && !state_->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    state_->bodies.drain(std::chrono::seconds(kTimeoutSeconds));
+    state_->answers.drain(std::chrono::seconds(kTimeoutSeconds));
     state_->server.stop();
 }
 

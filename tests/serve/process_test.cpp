@@ -150,17 +150,16 @@ TEST(ServeProcess, FinishesARequestInFlightAtSigterm) {
     ServeProcess serve(folder, "serve", {"--port", "0"});
     const int port = portIn(serve.firstLine());
     ASSERT_GT(port, 0);
-    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     const Connection connection(port);
-    // An answer on the connection first, so that the server has taken it in before the signal.
-    connection.send("GET /api/schema HTTP/1.1\r\n" + host + "\r\n");
-    ASSERT_EQ(connection.answer().rfind("HTTP/1.1 200", 0), 0u);
-
+    // The server says "100 Continue" once a worker has read the head: the request is in flight.
     const std::string document = exampleText();
-    connection.send(postHead(port, "/api/check", document) + document.substr(0, document.size() / 2));
+    std::string head = postHead(port, "/api/check", document);
+    head.insert(head.size() - 2, "Expect: 100-continue\r\n");
+    connection.send(head);
+    ASSERT_EQ(connection.answer(true).rfind("HTTP/1.1 100", 0), 0u);
     serve.signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    connection.send(document.substr(document.size() / 2));
+    connection.send(document);
     const std::string answer = connection.answer();
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
     const std::size_t body = answer.find("\r\n\r\n");
