@@ -18,6 +18,21 @@ const RequestChannel* requestChannelNamed(const std::string& name) {
     return nullptr;
 }
 
+std::string unknownChannel(const std::string& name) {
+    return "unknown channel '" + name + "' (use Rx1, Rx2, Tx1 or Tx2)";
+}
+
+std::string channelNotInUse(const RequestChannel& channel) {
+    return std::string(channel.name) + " is not in use: its \"enabled\" is false";
+}
+
+std::vector<const RequestChannel*> channelsInUse(const Native::Helx7100Blueprint& blueprint) {
+    std::vector<const RequestChannel*> channels;
+    for (const RequestChannel& channel : requestChannels())
+        if (channelOf(blueprint, channel).enabled) channels.push_back(&channel);
+    return channels;
+}
+
 Native::ChannelBlueprint& channelOf(Native::Helx7100Blueprint& blueprint, const RequestChannel& channel) {
     if (channel.transmit()) return blueprint.txChannel[channel.index()];
     return blueprint.rxChannel[channel.index()];

@@ -25,6 +25,14 @@ const std::vector<RequestChannel>& requestChannels();
 /// The channel of that name, or nullptr.
 const RequestChannel* requestChannelNamed(const std::string& name);
 
+/// What the command says of a name that is none of the four channels.
+std::string unknownChannel(const std::string& name);
+/// What the command says of a channel the request does not use.
+std::string channelNotInUse(const RequestChannel& channel);
+
+/// The channels the request has in use ("enabled"), in the order of requestChannels().
+std::vector<const RequestChannel*> channelsInUse(const Native::Helx7100Blueprint& blueprint);
+
 /// The channel's blueprint within the request.
 Native::ChannelBlueprint& channelOf(Native::Helx7100Blueprint& blueprint, const RequestChannel& channel);
 const Native::ChannelBlueprint& channelOf(const Native::Helx7100Blueprint& blueprint, const RequestChannel& channel);

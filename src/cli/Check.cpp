@@ -63,12 +63,26 @@ Verdict verdictOf(const std::string& file, const Native::Helx7100Blueprint& blue
     }
 }
 
-Verdict verdictOf(const std::string& path) {
+namespace {
+
+/// The verdict on the blueprint read(), or on why it cannot be read.
+template <typename Read>
+Verdict verdictOfRead(const std::string& file, Read read) {
     try {
-        return verdictOf(path, loadBlueprint(path));
+        return verdictOf(file, read());
     } catch (const Failure& failure) {
-        return {fileName(path), false, failure.reasons(), {}};
+        return {fileName(file), false, failure.reasons(), {}};
     }
+}
+
+}  // namespace
+
+Verdict verdictOf(const std::string& path) {
+    return verdictOfRead(path, [&] { return loadBlueprint(path); });
+}
+
+Verdict verdictOfText(const std::string& file, const std::string& text) {
+    return verdictOfRead(file, [&] { return blueprintFromText(file, text); });
 }
 
 nlohmann::ordered_json verdictJson(const Verdict& verdict) {

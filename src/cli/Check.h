@@ -21,8 +21,11 @@ struct Verdict {
 
 /// What develop would make of the blueprint read from the file named `file`, without writing anything.
 Verdict verdictOf(const std::string& file, const Native::Helx7100Blueprint& blueprint);
-/// The same for the file at path, read as the command reads a blueprint.
+/// The same for the file at path, read as the command reads a blueprint; a document that cannot be
+/// read is a verdict too.
 Verdict verdictOf(const std::string& path);
+/// The same for a document held in text, reported as the file named `file`.
+Verdict verdictOfText(const std::string& file, const std::string& text);
 
 /// One entry of `check --json`: "file", "ok", "messages", "hints".
 nlohmann::ordered_json verdictJson(const Verdict& verdict);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "BlueprintSchema.h"
 #include "Channels.h"
 #include "Limits.h"
+#include "ResponseCsv.h"
 
 namespace Corvane::Helx7100::Cli {
 
@@ -154,17 +154,9 @@ std::string bandwidthHint(const RequestChannel& channel, uint32_t rate, uint32_t
 
 /// The largest bandwidth of the channel at its rate in the request, as `limits` finds it.
 std::optional<uint32_t> largestBandwidth(const Native::Helx7100Blueprint& request, const RequestChannel& channel) {
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    return bandwidthLimits(request, channel, {channelOf(request, channel).samplingRate_Hz}, threads)
+    return bandwidthLimits(request, channel, {channelOf(request, channel).samplingRate_Hz}, availableProcessors())
         .at(0)
         .maxBandwidth_Hz;
-}
-
-std::vector<const RequestChannel*> channelsInUse(const Native::Helx7100Blueprint& blueprint) {
-    std::vector<const RequestChannel*> channels;
-    for (const RequestChannel& channel : requestChannels())
-        if (channelOf(blueprint, channel).enabled) channels.push_back(&channel);
-    return channels;
 }
 
 /// Each channel in use whose bandwidth the request designs with once lowered, every other setting as

@@ -12,6 +12,7 @@
 
 #include "Commands.h"
 #include "Frequency.h"
+#include "ResponseCsv.h"
 
 namespace Corvane::Helx7100::Cli {
 
@@ -217,16 +218,14 @@ std::vector<uint32_t> ratesOf(const Arguments& arguments) {
 /// The channels asked for: the one named, or every channel in use.
 std::vector<const RequestChannel*> channelsOf(const Arguments& arguments, const std::string& path,
                                               const Native::Helx7100Blueprint& blueprint) {
-    std::vector<const RequestChannel*> channels;
-    for (const RequestChannel& channel : requestChannels())
-        if (channelOf(blueprint, channel).enabled) channels.push_back(&channel);
+    const std::vector<const RequestChannel*> channels = channelsInUse(blueprint);
     if (!arguments.has("--channel")) {
         if (channels.empty()) throw Failure(fileName(path), "no channel is in use: none is \"enabled\"");
         return channels;
     }
     const RequestChannel* named = requestChannelNamed(arguments.value("--channel", ""));
     if (std::find(channels.begin(), channels.end(), named) == channels.end())
-        throw Failure(fileName(path), std::string(named->name) + " is not in use: its \"enabled\" is false");
+        throw Failure(fileName(path), channelNotInUse(*named));
     return {named};
 }
 
@@ -253,11 +252,11 @@ void printTable(const std::vector<BandwidthLimit>& limits) {
 
 int runLimits(const Arguments& arguments) {
     if (arguments.has("--channel") && requestChannelNamed(arguments.value("--channel", "")) == nullptr)
-        throw UsageError("unknown channel '" + arguments.value("--channel", "") + "' (use Rx1, Rx2, Tx1 or Tx2)");
+        throw UsageError(unknownChannel(arguments.value("--channel", "")));
     const std::vector<uint32_t> givenRates = arguments.has("--rates") ? ratesOf(arguments) : std::vector<uint32_t>{};
     const std::string& path = arguments.operands[0];
     const Native::Helx7100Blueprint blueprint = loadBlueprint(path);
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = availableProcessors();
 
     std::vector<std::vector<BandwidthLimit>> tables;
     for (const RequestChannel* channel : channelsOf(arguments, path, blueprint)) {

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <optional>
 #include <streambuf>
-#include <thread>
 
 #include "BlueprintSchema.h"
 #include "Channels.h"
@@ -17,6 +16,7 @@
 #include "Frequency.h"
 #include "Hints.h"
 #include "Limits.h"
+#include "ResponseCsv.h"
 
 namespace Corvane::Helx7100::Cli {
 
@@ -152,12 +152,11 @@ Failure cannotBeDesigned(const std::string& summary, std::vector<std::string> me
 
 /// Gives each channel asked for without a bandwidth the largest that designs, saying which.
 void chooseBandwidths(Request& request) {
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
     for (const RequestChannel* channel : request.openBandwidth) {
         Native::ChannelBlueprint& settings = channelOf(request.blueprint, *channel);
         const std::vector<BandwidthLimit> limits = [&] {
             const QuietStandardError quiet;
-            return bandwidthLimits(request.blueprint, *channel, {settings.samplingRate_Hz}, threads);
+            return bandwidthLimits(request.blueprint, *channel, {settings.samplingRate_Hz}, availableProcessors());
         }();
         const BandwidthLimit& limit = limits.at(0);
         const std::string rate = frequencyWord(settings.samplingRate_Hz);

@@ -16,19 +16,17 @@ namespace Corvane::Helx7100::Cli {
 
 namespace {
 
-constexpr std::size_t kDefaultPoints = 4096;
-
 const RequestChannel& channelNamed(const Arguments& arguments) {
     if (!arguments.has("--channel")) throw UsageError("missing --channel (Rx1, Rx2, Tx1 or Tx2)");
     const std::string name = arguments.value("--channel", "");
     if (const RequestChannel* channel = requestChannelNamed(name)) return *channel;
-    throw UsageError("unknown channel '" + name + "' (use Rx1, Rx2, Tx1 or Tx2)");
+    throw UsageError(unknownChannel(name));
 }
 
 /// The k of "every k-th point": 4194304 / N for --points N; by default every point of a range and
 /// every k-th for 4096 over the whole axis.
 std::size_t strideWanted(const Arguments& arguments, bool ranged) {
-    const std::string text = arguments.value("--points", ranged ? "all" : std::to_string(kDefaultPoints));
+    const std::string text = arguments.value("--points", ranged ? "all" : std::to_string(kDefaultCsvPoints));
     if (const auto stride = csvStride(text)) return stride->k;
     throw UsageError(std::string("--points must be ") + kCsvPointsRule + ", not '" + text + "'");
 }

@@ -21,6 +21,8 @@ struct EveryKth {
     std::size_t k;
 };
 
+/// The points a CSV of the whole axis holds unless it is asked for others.
+inline constexpr std::size_t kDefaultCsvPoints = 4096;
 /// What a CSV's number of points may be, as the command and the design page say it.
 inline constexpr const char* kCsvPointsRule = "a power of two from 2 to 4194304, or all";
 /// The k of "every k-th point" for a number of points written as kCsvPointsRule says (4194304 / N,

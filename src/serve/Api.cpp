@@ -28,8 +28,6 @@ using Json = nlohmann::ordered_json;
 /// The name requests are read and designed under; no answer shows it.
 constexpr const char* kRequestFile = "request";
 constexpr const char* kJsonType = "application/json";
-constexpr std::size_t kAllPoints = kBrandelResponsePoints;
-constexpr std::size_t kDefaultCsvLines = 4096;
 
 /// An answer other than the one asked for, thrown from anywhere below a handler.
 struct Refusal {
@@ -106,7 +104,7 @@ const std::string& requiredParameter(const HttpRequest& request, const std::stri
 const Cli::RequestChannel& channelParameter(const HttpRequest& request) {
     const std::string& name = requiredParameter(request, "channel");
     if (const Cli::RequestChannel* channel = Cli::requestChannelNamed(name)) return *channel;
-    throw error(400, "unknown channel '" + name + "' (use Rx1, Rx2, Tx1 or Tx2)");
+    throw error(400, Cli::unknownChannel(name));
 }
 
 double frequencyParameter(const HttpRequest& request, const std::string& name) {
@@ -140,12 +138,12 @@ EnvelopeRange envelopeParameters(const HttpRequest& request) {
     return range;
 }
 
-/// The CSV's lines as `response --points` takes them.
-std::size_t csvLines(const HttpRequest& request) {
+/// Every k-th point of the CSV, as `response --points` takes them.
+Cli::EveryKth csvStride(const HttpRequest& request) {
     const std::string* text = parameter(request, "points");
-    if (text == nullptr) return kDefaultCsvLines;
-    if (const auto stride = Cli::csvStride(*text)) return kAllPoints / stride->k;
-    throw error(400, std::string("points must be ") + Cli::kCsvPointsRule + ", not '" + *text + "'");
+    const std::string points = text != nullptr ? *text : std::to_string(Cli::kDefaultCsvPoints);
+    if (const auto stride = Cli::csvStride(points)) return *stride;
+    throw error(400, std::string("points must be ") + Cli::kCsvPointsRule + ", not '" + points + "'");
 }
 
 }  // namespace
@@ -246,17 +244,8 @@ HttpAnswer Api::schema(const HttpRequest&) const {
 }
 
 HttpAnswer Api::check(const HttpRequest& request) const {
-    Cli::Verdict verdict;
-    {
-        const std::lock_guard<std::mutex> lock(design_);
-        try {
-            verdict = Cli::verdictOf(kRequestFile, Cli::blueprintFromText(kRequestFile, request.body));
-        } catch (const Cli::Failure& failure) {
-            // As `check` says it: the document that cannot be read is a verdict too.
-            verdict = {Cli::fileName(kRequestFile), false, failure.reasons()};
-        }
-    }
-    return jsonAnswer(200, verdictAnswer(verdict));
+    const std::lock_guard<std::mutex> lock(design_);
+    return jsonAnswer(200, verdictAnswer(Cli::verdictOfText(kRequestFile, request.body)));
 }
 
 Api::Developed Api::developed(const HttpRequest& request) const {
@@ -323,14 +312,14 @@ HttpAnswer Api::envelope(const HttpRequest& request) const {
 }
 
 HttpAnswer Api::csv(const HttpRequest& request) const {
-    const std::size_t lines = csvLines(request);
+    const Cli::EveryKth stride = csvStride(request);
     return withResponse(request, [&](const Cli::ChannelResponse& response, const std::shared_ptr<const void>& slot) {
         // The text can be far larger than the response: it keeps the slot until it has been sent.
         struct Held {
             std::shared_ptr<const void> slot;
             Cli::ResponseCsv csv;
         };
-        const auto held = std::make_shared<const Held>(Held{slot, {response.view, lines, Cli::availableProcessors()}});
+        const auto held = std::make_shared<const Held>(Held{slot, {response.view, stride, Cli::availableProcessors()}});
         return HttpAnswer{200, {{"Content-Type", "text/csv; charset=utf-8"}}, held->csv.pieces(), held};
     });
 }
@@ -347,9 +336,7 @@ HttpAnswer Api::limits(const HttpRequest& request) const {
     const Native::Helx7100Blueprint blueprint = blueprintOf(request);
     const Native::ChannelBlueprint& requested = Cli::channelOf(blueprint, channel);
     if (!requested.enabled)
-        throw Refusal{422, verdictAnswer({Cli::fileName(kRequestFile),
-                                          false,
-                                          {std::string(channel.name) + " is not in use: its \"enabled\" is false"}})};
+        throw Refusal{422, verdictAnswer({Cli::fileName(kRequestFile), false, {Cli::channelNotInUse(channel)}})};
     const std::vector<Cli::BandwidthLimit> limits = Cli::bandwidthLimits(
         blueprint, channel, Cli::defaultLimitRates(requested.samplingRate_Hz), Cli::availableProcessors());
     return jsonAnswer(200, Cli::limitsJson(limits));

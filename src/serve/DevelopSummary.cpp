@@ -2,7 +2,12 @@
 
 #include <velmora/DataPath.h>
 
+#include "Channels.h"
+
 #include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Corvane::Helx7100::Serve {
 
@@ -26,14 +31,22 @@ constexpr StageNames kTxStageNames = {
 static_assert(Native::RxStage::kDecimateBy2Block25 == 5 && Native::RxStage::kDecimateBy2Block47 == 17 &&
               Native::TxStage::kBlock22 == 9 && Native::TxStage::kInterpolateBy2Block8 == 17);
 
+/// One stage of a data path that changes the rate.
+struct ChainStage {
+    std::string stage;  ///< "decimateBy2Block25" ...
+    unsigned factor = 1;
+    double rate_Hz = 0.0;  ///< after the stage
+};
+
 /// A whole rate as an integer, as the other rates are written; any other as it is.
 nlohmann::ordered_json rateJson(double rate_Hz) {
     const bool whole = rate_Hz >= 0 && rate_Hz < 1e18 && rate_Hz == static_cast<double>(static_cast<uint64_t>(rate_Hz));
     return whole ? nlohmann::ordered_json(static_cast<uint64_t>(rate_Hz)) : nlohmann::ordered_json(rate_Hz);
 }
 
-}  // namespace
-
+/// The stages 2 to 17 of the slot's designed table with a factor other than 1, in the order the
+/// signal passes them: a receiver's from the system clock down to its sampling rate, a
+/// transmitter's from its sampling rate up to the system clock.
 std::vector<ChainStage> chainOf(const Cli::SlotInUse& slot, uint32_t systemClock_Hz) {
     std::vector<ChainStage> chain;
     if (slot.transmit) {
@@ -54,6 +67,8 @@ std::vector<ChainStage> chainOf(const Cli::SlotInUse& slot, uint32_t systemClock
     }
     return chain;
 }
+
+}  // namespace
 
 nlohmann::ordered_json developJson(const Native::Profile& profile) {
     nlohmann::ordered_json channels = nlohmann::ordered_json::array();

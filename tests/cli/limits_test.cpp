@@ -19,10 +19,7 @@ bool developsAt(Native::Helx7100Blueprint request, const Cli::RequestChannel& ch
         static_cast<uint32_t>(uint64_t{settings.ssiInterfaceRate_Hz} * rate / settings.samplingRate_Hz);
     settings.samplingRate_Hz = rate;
     settings.rfChannelBandwidth_Hz = bandwidth;
-    Native::ProfileArchitect architect;
-    Native::DesignSummary summary;
-    Native::Profile profile;
-    const bool designs = architect.Profile_Develop(profile, summary, request, true) == 0;
+    const bool designs = Cli::designs(request);
     Cli::clearMessageStores();
     return designs;
 }
@@ -74,9 +71,12 @@ TEST_F(CommandLimits, FindsTheSameLargestBandwidthOnOneAndOnTwoThreadsOrMore) {
         const Cli::RequestChannel& rx1 = *Cli::requestChannelNamed("Rx1");
         const std::vector<Cli::BandwidthLimit> serial = Cli::bandwidthLimits(request, rx1, rates, 1);
         const std::vector<Cli::BandwidthLimit> parallel = Cli::bandwidthLimits(request, rx1, rates, cores());
+        // The searches leave the message stores as empty as they found them.
+        EXPECT_TRUE(Native::ErrorHandler::messages_.empty());
+        EXPECT_TRUE(Native::ErrorHandler::exceptions_.empty());
         ASSERT_EQ(serial.size(), rates.size());
         ASSERT_EQ(parallel.size(), rates.size());
-        expectLargest(request, serial[0]);
+        ASSERT_TRUE(serial[0].maxBandwidth_Hz) << serial[0].message;
         EXPECT_GE(*serial[0].maxBandwidth_Hz, entry.bandwidth);
         for (std::size_t i = 0; i < rates.size(); ++i) {
             EXPECT_EQ(parallel[i].samplingRate_Hz, rates[i]);
@@ -84,8 +84,6 @@ TEST_F(CommandLimits, FindsTheSameLargestBandwidthOnOneAndOnTwoThreadsOrMore) {
             EXPECT_EQ(parallel[i].message, serial[i].message);
             if (serial[i].maxBandwidth_Hz) expectLargest(request, serial[i]);
         }
-        EXPECT_TRUE(Native::ErrorHandler::messages_.empty());
-        EXPECT_TRUE(Native::ErrorHandler::exceptions_.empty());
     }
 }
 
@@ -116,9 +114,9 @@ TEST_F(CommandLimits, KeepsTheRatioOfTheInterfaceRate) {
 
 TEST_F(CommandLimits, PrintsOneEntryPerRateInJsonAndATablePerChannel) {
     writeFile(inWork("unreachable.json"), documentOf(pairBlueprint({61440000, 50000000})));
-    const Outcome json = command({"limits", "unreachable.json", "--channel", "Tx1", "--rates", "61.44M,1920000"});
-    EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out,
+    const Outcome table = command({"limits", "unreachable.json", "--channel", "Tx1", "--rates", "61.44M,1920000"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out,
               "Tx1:\n"
               "     sampling rate   largest bandwidth   share\n"
               "       61440000 Hz  none of 1% or more  ERROR: In src/velmora/FilterDesigner on line 201: Target "

@@ -7,11 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <optional>
 #include <sstream>
-#include <thread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -200,17 +197,10 @@ TEST_F(CommandNew, ChoosesTheLargestBandwidthThatDesigns) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json document = Json::parse(readFile(inWork("mine.json")));
 
-    Native::Helx7100Blueprint blueprint;
-    blueprint.deviceClockInput_kHz = 38400;
-    for (Native::ChannelBlueprint* channel : {static_cast<Native::ChannelBlueprint*>(&blueprint.rxChannel[0]),
-                                              static_cast<Native::ChannelBlueprint*>(&blueprint.txChannel[0])}) {
-        channel->enabled = true;
-        channel->samplingRate_Hz = channel->ssiInterfaceRate_Hz = 30720000;
-    }
-    blueprint.txChannel[0].rfChannelBandwidth_Hz = 18000000;
+    // Rx1's own bandwidth is the one searched for.
+    const Native::Helx7100Blueprint blueprint = pairBlueprint({30720000, 18000000});
     const std::vector<Cli::BandwidthLimit> limits =
         Cli::bandwidthLimits(blueprint, *Cli::requestChannelNamed("Rx1"), {30720000}, 2);
-    Cli::clearMessageStores();
     ASSERT_EQ(limits.size(), 1u);
     ASSERT_TRUE(limits[0].maxBandwidth_Hz);
     const uint32_t chosen = *limits[0].maxBandwidth_Hz;

@@ -115,14 +115,6 @@ TEST_F(CommandResponseRange, RefusesARangeItCannotRead) {
     EXPECT_TRUE(TestSupport::entriesOf(work()).empty());
 }
 
-/// The example's Rx1 and Tx1 at 1.92 MHz with another bandwidth.
-std::string exampleWithBandwidth(uint32_t bandwidth) {
-    Native::Helx7100Blueprint blueprint = pairBlueprint({1920000, 1008000});
-    blueprint.rxChannel[0].rfChannelBandwidth_Hz = bandwidth;
-    blueprint.txChannel[0].rfChannelBandwidth_Hz = bandwidth;
-    return documentOf(blueprint);
-}
-
 // Bandwidths of 0 and 1 Hz design: every output comes out, with the figures as numbers and the
 // empty pass band said as such. A bandwidth above the rate does not: the run says why and writes
 // nothing.
@@ -132,7 +124,7 @@ TEST_F(CommandResponseRange, GivesEveryOutputForOddBandwidthsOrSaysWhyNot) {
             SCOPED_TRACE(channel + " at " + std::to_string(bandwidth) + " Hz");
             std::filesystem::remove_all(work());
             std::filesystem::create_directories(work());
-            writeFile(inWork("odd.json"), exampleWithBandwidth(bandwidth));
+            writeFile(inWork("odd.json"), documentOf(pairBlueprint({1920000, bandwidth})));
             const Outcome run = command({"response", "odd.json", "--channel", channel, "--json", "--svg", "odd.svg",
                                          "--csv", "odd.csv", "--from", "0", "--to", "1000"});
             if (bandwidth >= 1920000) {

@@ -1,6 +1,8 @@
 // What a new user meets first: one progress line per check, "-o -", a missing image named as
 // missing, stream sources from a folder laid out as the help says, and help that names what the
 // usage line names.
+#include <Commands.h>
+
 #include "CommandRun.h"
 
 #include <regex>
@@ -107,7 +109,8 @@ TEST_F(CommandUsability, NamesTheResourceFolderInItsErrors) {
 // Each operand in capitals on a usage line is explained under "Arguments".
 TEST_F(CommandUsability, HelpNamesTheArgumentsItsUsageLinesName) {
     const std::regex operand(R"(\[?([A-Z]+)(\.\.\.)?\]?)");
-    for (const char* name : {"develop", "check", "response", "blueprint", "schema", "image", "help"}) {
+    for (const Corvane::Helx7100::Cli::Command& subcommand : Corvane::Helx7100::Cli::commands()) {
+        const std::string name = subcommand.name;
         SCOPED_TRACE(name);
         const Outcome help = command({"help", name});
         ASSERT_EQ(help.status, 0);

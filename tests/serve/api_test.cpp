@@ -4,10 +4,8 @@
 
 #include <CommandRun.h>
 
-#include <cmath>
 #include <map>
 #include <regex>
-#include <sstream>
 
 namespace serve_test {
 namespace {

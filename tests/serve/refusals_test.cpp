@@ -174,7 +174,7 @@ TEST(ServeRefusals, HoldOnARealSocket) {
     EXPECT_EQ(after->status, 200);
     const auto index = client->Get("/", page);
     ASSERT_TRUE(index);
-    EXPECT_EQ(index->status, Serve::webAssetAt("/") != nullptr ? 200 : 404);
+    EXPECT_EQ(index->status, 200);
     const auto dygraphs = client->Get("/vendor/dygraph.min.js", page);
     ASSERT_TRUE(dygraphs);
     EXPECT_EQ(dygraphs->status, 200);
