@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -91,23 +92,43 @@ inline bool wholeAnswer(const std::string& text) {
     return text.size() >= end + 4 + std::stoul(text.substr(length + 16, 20));
 }
 
+/// One connection to the loopback port, written and read a piece at a time.
+class Connection {
+public:
+    explicit Connection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~Connection() { ::close(socket_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void send(const std::string& bytes) const {
+        EXPECT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    /// What comes back until one whole answer has come (or, with headersOnly, its headers) or the
+    /// server closes.
+    std::string answer(bool headersOnly = false, std::string text = "") const {
+        std::vector<char> buffer(1 << 16);
+        const auto done = [&] { return headersOnly ? text.find("\r\n\r\n") != std::string::npos : wholeAnswer(text); };
+        for (ssize_t got; !done() && (got = ::recv(socket_, buffer.data(), buffer.size(), 0)) > 0;)
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        return text;
+    }
+
+private:
+    int socket_;
+};
+
 /// Sends the bytes as they are to the loopback port, and what comes back until one whole answer
 /// has come or the server closes.
 inline std::string rawExchange(int port, const std::string& bytes) {
-    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-        char buffer[4096];
-        for (ssize_t got; !wholeAnswer(answer) && (got = ::recv(connection, buffer, sizeof buffer, 0)) > 0;)
-            answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(connection);
-    return answer;
+    const Connection connection(port);
+    connection.send(bytes);
+    return connection.answer();
 }
 
 }  // namespace serve_test

@@ -106,37 +106,6 @@ TEST(ServeProcess, SaysWhereItListensAndEndsAtSigterm) {
     EXPECT_EQ(serve.errors(), "");
 }
 
-/// One connection to the loopback port, written and read a piece at a time.
-class Connection {
-public:
-    explicit Connection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    }
-    ~Connection() { ::close(socket_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void send(const std::string& bytes) const {
-        EXPECT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-    }
-    /// What comes back until one whole answer has come (or, with headersOnly, its headers) or the
-    /// server closes.
-    std::string answer(bool headersOnly = false, std::string text = "") const {
-        std::vector<char> buffer(1 << 16);
-        const auto done = [&] { return headersOnly ? text.find("\r\n\r\n") != std::string::npos : wholeAnswer(text); };
-        for (ssize_t got; !done() && (got = ::recv(socket_, buffer.data(), buffer.size(), 0)) > 0;)
-            text.append(buffer.data(), static_cast<std::size_t>(got));
-        return text;
-    }
-
-private:
-    int socket_;
-};
-
 /// The head of a POST of the document to the target, closing the connection after its answer.
 std::string postHead(int port, const std::string& target, const std::string& document) {
     return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -144,46 +113,47 @@ std::string postHead(int port, const std::string& target, const std::string& doc
            "\r\nConnection: close\r\n\r\n";
 }
 
+/// A server on a free port with one connection open to it, and the example to send.
+class ServeInFlight : public ::testing::Test {
+protected:
+    ServeInFlight()
+        : serve_(folder_, "serve", {"--port", "0"}), port_(portIn(serve_.firstLine())), connection_(port_) {}
+
+    const TestSupport::TempFolder folder_;
+    ServeProcess serve_;
+    const int port_;
+    const Connection connection_;
+    const std::string document_ = exampleText();
+};
+
 /// A request the server is reading when SIGTERM comes is still answered, and then the server ends.
-TEST(ServeProcess, FinishesARequestInFlightAtSigterm) {
-    const TestSupport::TempFolder folder;
-    ServeProcess serve(folder, "serve", {"--port", "0"});
-    const int port = portIn(serve.firstLine());
-    ASSERT_GT(port, 0);
-    const Connection connection(port);
+TEST_F(ServeInFlight, FinishesARequestInFlightAtSigterm) {
     // The server says "100 Continue" once a worker has read the head: the request is in flight.
-    const std::string document = exampleText();
-    std::string head = postHead(port, "/api/check", document);
+    std::string head = postHead(port_, "/api/check", document_);
     head.insert(head.size() - 2, "Expect: 100-continue\r\n");
-    connection.send(head);
-    ASSERT_EQ(connection.answer(true).rfind("HTTP/1.1 100", 0), 0u);
-    serve.signal(SIGTERM);
+    connection_.send(head);
+    ASSERT_EQ(connection_.answer(true).rfind("HTTP/1.1 100", 0), 0u);
+    serve_.signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    connection.send(document);
-    const std::string answer = connection.answer();
+    connection_.send(document_);
+    const std::string answer = connection_.answer();
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
     const std::size_t body = answer.find("\r\n\r\n");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(answer.substr(body + 4)).at("ok"), true) << answer;
-    EXPECT_EQ(serve.exitStatus(), 0) << serve.errors();
+    EXPECT_EQ(serve_.exitStatus(), 0) << serve_.errors();
 }
 
 /// A large answer being sent when SIGTERM comes arrives whole.
-TEST(ServeProcess, SendsALargeAnswerInFlightWhole) {
-    const TestSupport::TempFolder folder;
-    ServeProcess serve(folder, "serve", {"--port", "0"});
-    const int port = portIn(serve.firstLine());
-    ASSERT_GT(port, 0);
-    const Connection connection(port);
-    const std::string document = exampleText();
-    connection.send(postHead(port, "/api/response.csv?channel=Rx1&points=all", document) + document);
-    const std::string headers = connection.answer(true);
+TEST_F(ServeInFlight, SendsALargeAnswerInFlightWhole) {
+    connection_.send(postHead(port_, "/api/response.csv?channel=Rx1&points=all", document_) + document_);
+    const std::string headers = connection_.answer(true);
     ASSERT_EQ(headers.rfind("HTTP/1.1 200", 0), 0u) << headers.substr(0, 200);
-    serve.signal(SIGTERM);
-    const std::string answer = connection.answer(false, headers);
+    serve_.signal(SIGTERM);
+    const std::string answer = connection_.answer(false, headers);
     EXPECT_TRUE(wholeAnswer(answer)) << answer.size();
     EXPECT_GT(answer.size(), std::size_t{50} << 20);
-    EXPECT_EQ(serve.exitStatus(), 0) << serve.errors();
+    EXPECT_EQ(serve_.exitStatus(), 0) << serve_.errors();
 }
 
 TEST(ServeProcess, EndsAtSigintToo) {
