@@ -147,27 +147,17 @@ export class DesignView {
     }
 }
 
-/**
- * The largest bandwidth that designs at each rate, per channel in use; left out where the server
- * has no such route.
- */
+/** The largest bandwidth that designs at each rate, per channel in use. */
 export class LimitsView {
     constructor(root) {
         this.root = root;
-        this.available = true;
     }
 
     async show(request, isCurrent) {
-        if (!this.available) return;
         const names = channelsInUse(request);
         const answers =
             await Promise.all(names.map((name) => postJson(query('/api/limits', {channel: name}), request)));
         if (!isCurrent()) return;
-        if (answers.some((answer) => answer.status === 404)) {
-            this.available = false;
-            this.root.replaceChildren();
-            return;
-        }
         const tables = [];
         answers.forEach((answer, i) => {
             if (answer.status === 200 && Array.isArray(answer.body)) tables.push(this.table(names[i], answer.body));

@@ -42,7 +42,7 @@ class PageCase(unittest.TestCase):
         os.mkdir(self.downloads)
         self.server = Server(VELMORA, BLUEPRINT)
         self.addCleanup(self.server.stop)
-        self.browser = Browser(WIDTH, HEIGHT, self.downloads)
+        self.browser = Browser(WIDTH, HEIGHT, self.downloads, os.path.join(self.scratch, "profile"))
         self.addCleanup(self.browser.quit)
         self.driver = self.browser.driver
         self.driver.get(self.server.url)
@@ -267,19 +267,12 @@ class FailingRequestTest(PageCase):
         self.assertTrue(self.js("return document.getElementById('json-error').hidden"))
         self.assertEqual(json.loads(self.text())["rxChannel1"]["samplingRate_Hz"], 1234567)
 
-    def test_limits_follow_the_command_where_the_server_has_them(self):
-        request = urllib.request.Request(self.server.url + "api/limits?channel=Rx1", data=self.opening_request(),
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request) as answer:
-                limits = json.loads(answer.read())
-        except urllib.error.HTTPError as error:
-            self.assertEqual(error.code, 404)
-            self.assertEqual(self.js("return document.getElementById('limits-Rx1')"), None)
-            return
-        rows = wait_until(lambda: self.js(
-            "const t = document.getElementById('limits-Rx1'); return t && t.querySelectorAll('tr').length"))
-        self.assertEqual(rows, len(limits) + 1)
+    def test_limits_follow_the_command(self):
+        limits = json.loads(self.velmora("limits", BLUEPRINT, "--channel", "Rx1", "--json").stdout)
+        shares = wait_until(lambda: self.js(
+            "const t = document.getElementById('limits-Rx1');"
+            "return t && [...t.querySelectorAll('tr')].slice(1).map((r) => r.cells[r.cells.length - 1].textContent)"))
+        self.assertEqual(shares, [f"{100 * limit['maxBandwidth_Hz'] / limit['samplingRate_Hz']:.1f}%" for limit in limits])
 
 
 class PlotTest(PageCase):

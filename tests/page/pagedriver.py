@@ -47,11 +47,14 @@ class Server:
 
 
 class Browser:
-    """Headless Chromium on a new empty profile, saving downloads into `downloads`."""
+    """Headless Chromium on a new empty profile (in the folder `profile`, else a temporary one it
+    removes), saving downloads into `downloads`."""
 
-    def __init__(self, width, height, downloads=None):
+    def __init__(self, width, height, downloads=None, profile=None):
         chromium, driver = browser_paths()
-        self.profile = tempfile.mkdtemp(prefix="velmora-page-profile-")
+        self.owned = profile is None
+        self.profile = tempfile.mkdtemp(prefix="velmora-page-profile-") if self.owned else profile
+        os.makedirs(self.profile, exist_ok=True)
         options = webdriver.ChromeOptions()
         options.binary_location = chromium
         for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -78,4 +81,5 @@ class Browser:
 
     def quit(self):
         self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.owned:
+            shutil.rmtree(self.profile, ignore_errors=True)
